@@ -19,10 +19,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -129,6 +132,13 @@ private:
             m_entrouPeloClique = true; // selected when the click is over
         else if (m_edit->inputMask().isEmpty())
             m_edit->selectAll();
+        else
+            // a masked box puts its cursor on the first blank after this filter
+            // has seen the focus: the selection comes after that
+            QTimer::singleShot(0, m_edit, [e = m_edit] {
+                if (e->hasFocus())
+                    e->selectAll();
+            });
     }
 
     // A click places the cursor where it lands, and the blank before a
@@ -160,7 +170,7 @@ private:
         const bool entrando = m_cliqueEntrando || m_cliqueSelecionado;
         m_cliqueEntrando = false;
         m_cliqueSelecionado = false;
-        if (arrastou || !m_edit->hasFocus() || !m_edit->inputMask().isEmpty())
+        if (arrastou || !m_edit->hasFocus())
             return;
         const bool antesDeTudo =
             !m_edit->text().isEmpty() && m_edit->cursorPositionAt(ev->position().toPoint()) == 0;
@@ -351,6 +361,23 @@ QChar letraFica(QChar filtrada, QChar tecla)
     return filtrada.isNull() && tecla.isLetter() ? tecla : filtrada;
 }
 
+bool temLetra(const QString &texto)
+{
+    return std::any_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+// A box of digits left holding a letter keeps it as typed, painted as wrong (never
+// a number made of its digits alone); mended, it loses the colour.
+bool digitosComLetra(QLineEdit *e)
+{
+    const bool letra = temLetra(e->text());
+    if (letra)
+        TQVPadrao::PintaFundo(e, TQVPadrao::CorInvalido());
+    else if (TQVPadrao::CorFundo(e) == TQVPadrao::CorInvalido())
+        TQVPadrao::PintaFundo(e);
+    return letra;
+}
+
 } // namespace
 
 QChar TQVPadrao::PadraoValorKeyPress(QObject *sender, QChar tecla)
@@ -360,7 +387,7 @@ QChar TQVPadrao::PadraoValorKeyPress(QObject *sender, QChar tecla)
 
 QChar TQVPadrao::PadraoNumeroKeyPress(QObject *sender, QChar tecla)
 {
-    return qobject_cast<QLineEdit *>(sender) ? TQVBase::FiltraTeclaNumero(tecla) : tecla;
+    return qobject_cast<QLineEdit *>(sender) ? letraFica(TQVBase::FiltraTeclaNumero(tecla), tecla) : tecla;
 }
 
 QChar TQVPadrao::PadraoDocKeyPress(QObject *sender, QChar tecla)
@@ -407,12 +434,16 @@ void TQVPadrao::PadraoNumeroExit(QObject *sender)
 void TQVPadrao::PadraoFoneExit(QObject *sender)
 {
     QLineEdit *e = comoEdit(sender);
+    if (digitosComLetra(e))
+        return;
     e->setText(TQVBase::FormataTelefone(e->text()));
 }
 
 void TQVPadrao::PadraoCEP_Exit(QObject *sender)
 {
     QLineEdit *e = comoEdit(sender);
+    if (digitosComLetra(e))
+        return;
     // A digit string too long for a postal code cannot be one: it counts as zero
     // rather than overflowing.
     bool ok = false;
@@ -425,7 +456,11 @@ void TQVPadrao::PadraoCEP_Exit(QObject *sender)
 void TQVPadrao::PadraoCNPJ_CPF_Exit(QObject *sender)
 {
     QLineEdit *e = comoEdit(sender);
-    e->setText(TQVBase::FormataCNPJCPF(e->text()));
+    const QString formatado = TQVBase::FormataCNPJCPF(e->text());
+    // a letter typed into a number of no document's length stays as typed (never
+    // an empty box in its place): painted as wrong, refused by the save
+    if (!formatado.isEmpty() || !temLetra(e->text()))
+        e->setText(formatado);
     PintaFundo(e, TQVBase::ValidaCNPJCPF(e->text(), false) ? CorValido() : CorInvalido());
 }
 
@@ -438,6 +473,60 @@ void TQVPadrao::PadraoTextoExit(QObject *sender)
 void TQVPadrao::LigaTecla(QLineEdit *edit, std::function<QChar(QObject *, QChar)> filtro)
 {
     ligacao(edit)->filtro = std::move(filtro);
+}
+
+bool TQVPadrao::NumeroLegivel(const QString &texto, TipoNumero tipo)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return true;
+    bool ok = false;
+    switch (tipo) {
+    case TipoNumero::Valor:
+        Currency::parse(t, &ok);
+        return ok;
+    case TipoNumero::Inteiro:
+        t.toInt(&ok);
+        return ok;
+    case TipoNumero::Digitos:
+        return !temLetra(t);
+    }
+    return false;
+}
+
+QString TQVPadrao::NumeroRecusado(const CaixaNumero &c)
+{
+    const QString texto = c.caixa->text();
+    if (NumeroLegivel(texto, c.tipo) && !(c.obrigatorio && texto.trimmed().isEmpty()))
+        return {};
+    bool numero = false;
+    Currency::parse(texto.trimmed(), &numero);
+    return QStringLiteral("Valor inválido em \"%1\": \"%2\" não é um número%3.")
+        .arg(c.campo, texto, numero && c.tipo == TipoNumero::Inteiro ? QStringLiteral(" inteiro") : QString());
+}
+
+void TQVPadrao::MostraCaixaErrada(QLineEdit *caixa)
+{
+    PintaFundo(caixa, CorInvalido());
+    for (QWidget *w = caixa->parentWidget(); w; w = w->parentWidget())
+        if (auto *paginas = qobject_cast<QTabWidget *>(w))
+            for (int i = 0; i < paginas->count(); ++i)
+                if (paginas->widget(i)->isAncestorOf(caixa))
+                    paginas->setCurrentIndex(i);
+    caixa->setFocus();
+}
+
+bool TQVPadrao::ConfereNumeros(const QList<CaixaNumero> &caixas)
+{
+    for (const CaixaNumero &c : caixas) {
+        const QString recusa = NumeroRecusado(c);
+        if (recusa.isEmpty())
+            continue;
+        MostraCaixaErrada(c.caixa);
+        TQVBase::Aviso(recusa);
+        return false;
+    }
+    return true;
 }
 
 void TQVPadrao::LigaSaida(QLineEdit *edit, std::function<void(QObject *)> aoSair)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QHash>
+#include <QList>
 #include <QPixmap>
 #include <QRect>
 #include <QPointer>
@@ -80,9 +81,10 @@ public:
     // The standard edit handlers. Key filters take the sender and the typed
     // character and give back the character to type (QChar() drops it); exit
     // handlers rewrite the sender's text. The sender is always a line edit. The
-    // value filter keeps a typed letter (the box then holds no number:
+    // value and number filters keep a typed letter (the box then holds no number:
     // painted as wrong on leaving, refused by the save), and shortcuts such as
-    // Ctrl+A never reach a filter.
+    // Ctrl+A never reach a filter. A box bound to either filter, or with an input
+    // mask, has its whole content selected when entered.
     static QChar PadraoValorKeyPress(QObject *sender, QChar tecla);
     static QChar PadraoNumeroKeyPress(QObject *sender, QChar tecla);
     static QChar PadraoDocKeyPress(QObject *sender, QChar tecla);
@@ -99,6 +101,27 @@ public:
     // never turned into zero behind the operator's back, and the screen's save
     // refuses it naming the field.
     static void ReformataNumero(QLineEdit *edit, int decimais);
+
+    // The number boxes a save reads: a value (decimals), a whole number, or a
+    // string of digits (postal code, phone, tax numbers) that is no amount.
+    enum class TipoNumero { Valor, Inteiro, Digitos };
+    struct CaixaNumero {
+        QLineEdit *caixa = nullptr;
+        QString campo; // the field's name as the screen shows it
+        TipoNumero tipo = TipoNumero::Valor;
+        bool obrigatorio = false; // an empty box is no zero here: refused too
+    };
+    // Whether a box of that kind takes `texto` (an empty box is zero, or no digits).
+    static bool NumeroLegivel(const QString &texto, TipoNumero tipo);
+    // The refusal of a box whose text it does not take ("Valor inválido em
+    // \"Série\": \"7x\" não é um número."); empty when it takes it.
+    static QString NumeroRecusado(const CaixaNumero &caixa);
+    // Shows a box the operator must mend: painted as wrong, its page shown, focused.
+    static void MostraCaixaErrada(QLineEdit *caixa);
+    // The save's check of its number boxes, in order: the first one whose text is
+    // no number of its kind is refused with one message naming the field, shown
+    // and focused; false then, and the save stores nothing.
+    static bool ConfereNumeros(const QList<CaixaNumero> &caixas);
 
     using FiltroTecla = QChar (*)(QObject *sender, QChar tecla);
     using AoSair = void (*)(QObject *sender);

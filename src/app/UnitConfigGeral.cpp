@@ -185,23 +185,15 @@ bool TFormConfigGeral::FormClose()
     };
     Numero numeros[] = {{EditNumNFE, "Núm NFe (55)"}, {EditNumNFC, "Núm NFC (65)"}, {EditNumCTE, "Núm CTE (57)"},
                         {EditNumCTEOS, "Núm CTEOS (67)"}, {EditNumMDF, "Núm MDF (58)"}, {EditNCaixa, "Nº Terminal"}};
-    for (Numero &n : numeros) {
-        bool ok = false;
-        n.valor = n.edit->text().trimmed().toInt(&ok);
-        if (!ok) {
-            TQVBase::Aviso(QStringLiteral("\"%1\" não é um número válido para %2!")
-                               .arg(n.edit->text().trimmed(), QString::fromUtf8(n.nome)));
-            n.edit->setFocus();
-            return false;
-        }
-    }
-    bool ok = false;
-    const Currency margem = Currency::parse(EditMargemLucro->text(), &ok);
-    if (!ok) {
-        TQVBase::Aviso(QStringLiteral("\"%1\" não é um valor válido para Lucro %!").arg(EditMargemLucro->text().trimmed()));
-        EditMargemLucro->setFocus();
+    QList<CaixaNumero> caixas;
+    for (const Numero &n : numeros)
+        caixas.append({n.edit, QString::fromUtf8(n.nome), TipoNumero::Inteiro, true});
+    caixas.append({EditMargemLucro, QStringLiteral("Lucro %"), TipoNumero::Valor, true});
+    if (!ConfereNumeros(caixas))
         return false;
-    }
+    for (Numero &n : numeros)
+        n.valor = n.edit->text().trimmed().toInt();
+    const Currency margem = Currency::parse(EditMargemLucro->text().trimmed());
     const auto numeroMudou = [&](int i) { return numeros[i].edit->text().trimmed() != m_numerosMostrados[i]; };
 
     Config->setGeraEtiquetaAuto(CheckBoxGerarEtiquetasAuto->isChecked());

@@ -32,6 +32,9 @@ bool nomeSimples(const QString &nome)
 
 void TFormConfigGeral::btnSalvarClick()
 {
+    if (!ConfereNumeros({{EditCEP, QStringLiteral("CEP"), TipoNumero::Digitos},
+                         {EditFone1, QStringLiteral("Fone 1"), TipoNumero::Digitos}}))
+        return;
     Config->setCNPJEmissor(EditCNPJ->text());
     Config->setIE_Emissor(EditIE->text());
     Config->setRazaoEmissor(EditRazao->text());

@@ -325,8 +325,10 @@ void TFormConfigGeral::liga()
     // An alphanumeric CNPJ is typed with its letters.
     LigaTecla(EditCNPJ, &P::PadraoDocKeyPress);
     LigaSaida(EditCNPJ, [](QObject *s) { Protegido([s] { PadraoCNPJ_CPF_Exit(s); }); });
-    for (QLineEdit *e : {EditIE, EditCEP, EditFone1})
+    for (QLineEdit *e : {EditCEP, EditFone1})
         LigaTecla(e, &P::PadraoNumeroKeyPress);
+    // the registration takes digits, or the word "ISENTO" given by the program
+    LigaTecla(EditIE, [](QObject *, QChar tecla) { return TQVBase::FiltraTeclaNumero(tecla); });
     LigaSaida(EditNumero, [this](QObject *) { EditNumeroExit(); });
 
     connect(EditCNPJ, &QLineEdit::textChanged, this, &TFormConfigGeral::EditCNPJChange);

@@ -236,6 +236,8 @@ void TFormContasPagar::btnNovoClick(bool editar)
 
 void TFormContasPagar::btnSalvarClick()
 {
+    if (!ConfereNumeros({{EditValor, S("Valor")}}))
+        return;
     bool ok = false;
     const Currency valor = Currency::parse(EditValor->text(), &ok);
     if (!ok) {

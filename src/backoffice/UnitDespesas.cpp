@@ -175,13 +175,15 @@ void TFormDespesas::btnSalvarClick()
     int id = idAtual();
     const int grupo = ComboBoxGrupo->currentData().toInt();
     const QString descr = TDataModulo::CortaBytes(EditDescr->text().trimmed(), 60);
-    bool ok = false;
-    const Currency valor = Currency::parse(EditValor->text(), &ok);
     if (descr.isEmpty()) {
         TQVBase::Aviso(S("Digite uma descrição para a despesa!"));
         EditDescr->setFocus();
         return;
     }
+    if (!ConfereNumeros({{EditValor, S("Valor")}}))
+        return;
+    bool ok = false;
+    const Currency valor = Currency::parse(EditValor->text(), &ok);
     if (!ok || valor <= Currency()) {
         TQVBase::Aviso(S("Valor inválido"));
         EditValor->setFocus();

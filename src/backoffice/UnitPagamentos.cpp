@@ -156,6 +156,9 @@ void TFormPagamentos::ConsultarPagamentos(int id)
 
 Currency TFormPagamentos::valorDigitado(bool &ok)
 {
+    ok = ConfereNumeros({{EditValor, S("Valor")}});
+    if (!ok)
+        return {};
     const Currency valor = Currency::parse(EditValor->text(), &ok);
     ok = ok && valor > Currency();
     if (!ok) {

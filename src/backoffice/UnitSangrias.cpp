@@ -158,6 +158,8 @@ void TFormSangrias::btnNovoClick(bool editar)
 
 void TFormSangrias::btnSalvarClick()
 {
+    if (!ConfereNumeros({{EditValor, S("Valor")}}))
+        return;
     bool ok = false;
     const Currency valor = Currency::parse(EditValor->text(), &ok);
     if (!ok || valor <= Currency()) {

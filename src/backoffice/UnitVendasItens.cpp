@@ -118,6 +118,8 @@ void TFormVendasItens::ConsultarItens(int idItem)
 
 bool TFormVendasItens::leQuantidade(Currency &qtd)
 {
+    if (!ConfereNumeros({{EditQTD, S("QTD")}}))
+        return false;
     bool ok = false;
     qtd = TQVBase::Arredonda(4, Currency::parse(EditQTD->text().trimmed(), &ok));
     if (!ok || qtd <= Currency()) {

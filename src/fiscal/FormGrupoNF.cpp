@@ -14,6 +14,7 @@
 
 QWidget *TFormGrupoNF::Moldura(const QString &titulo, QWidget *controle)
 {
+    NomeiaControle(controle, titulo);
     return KitTela::Moldura(this, titulo, controle);
 }
 

@@ -33,12 +33,18 @@ void TFormItemNF::done(int r)
 QLineEdit *TFormItemNF::CaixaValor(const char *nome, int casas, int maximo)
 {
     QLineEdit *e = KitTela::CaixaValor(this, QString::fromLatin1(nome), casas, maximo);
-    // Leaving reformats through the exact decimal, and text that is no number shows 0.
+    // Leaving reformats through the exact decimal (an empty box is 0); a text that
+    // is no number stays as typed, painted as wrong, and the save refuses it
+    // naming the box (LeValor): it never shows 0 in its place.
     LigaSaida(e, [casas](QObject *s) {
         auto *caixa = static_cast<QLineEdit *>(s);
-        bool ok = false;
-        const Currency v = Currency::parse(caixa->text(), &ok);
-        MostraValor(caixa, ok ? v : Currency(), casas);
+        if (!NumeroLegivel(caixa->text(), TipoNumero::Valor)) {
+            PintaFundo(caixa, CorInvalido());
+            return;
+        }
+        if (CorFundo(caixa) == CorInvalido())
+            PintaFundo(caixa);
+        MostraValor(caixa, Currency::parse(caixa->text().trimmed()), casas);
     });
     MostraValor(e, Currency(), casas);
     return e;
@@ -68,7 +74,7 @@ void TFormItemNF::Campo(QGridLayout *grade, int linha, int coluna, const QString
     l->setBuddy(controle);
     grade->addWidget(l, linha * 2, coluna, 1, colunas);
     grade->addWidget(controle, linha * 2 + 1, coluna, 1, colunas);
-    m_legendas.insert(controle, legenda);
+    NomeiaControle(controle, legenda);
 }
 
 QHBoxLayout *TFormItemNF::BotoesRegras(const QString &dica, std::function<void()> carregar, std::function<void()> limpar)
@@ -94,13 +100,8 @@ void TFormItemNF::MostraValor(QLineEdit *caixa, Currency valor, int casas)
 
 bool TFormItemNF::LeValor(QLineEdit *caixa, Currency &valor)
 {
-    bool ok = false;
-    const Currency v = Currency::parse(caixa->text(), &ok);
-    if (!ok) {
-        TQVBase::Aviso(QStringLiteral("Valor inválido em \"%1\": %2").arg(Legenda(caixa), caixa->text()));
-        caixa->setFocus();
+    if (!ConfereNumeros({{caixa, Legenda(caixa), TipoNumero::Valor, true}}))
         return false;
-    }
-    valor = v;
+    valor = Currency::parse(caixa->text().trimmed());
     return true;
 }

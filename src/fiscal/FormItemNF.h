@@ -49,8 +49,8 @@ protected:
     virtual bool Gravar() = 0;
 
     // A value box: at most `maximo` characters through the value key filter,
-    // reformatted with `casas` decimals on leaving (text that is no number
-    // becomes 0), right aligned.
+    // reformatted with `casas` decimals on leaving (text that is no number stays,
+    // painted as wrong), right aligned.
     QLineEdit *CaixaValor(const char *nome, int casas, int maximo = 10);
     // A text box of at most `maximo` characters (0: free).
     QLineEdit *CaixaTexto(const char *nome, int maximo);
@@ -62,6 +62,8 @@ protected:
     void Campo(QGridLayout *grade, int linha, int coluna, const QString &legenda, QWidget *controle,
                int colunas = 1);
     QString Legenda(QWidget *controle) const { return m_legendas.value(controle); }
+    // Keeps `legenda` to name `controle` in messages (Campo does it for its controls).
+    void NomeiaControle(QWidget *controle, const QString &legenda) { m_legendas.insert(controle, legenda); }
 
     // The two buttons of the forms that compute: btnCarregarRegras ("Carregar
     // Regras", hint `dica`, runs `carregar`) and btnLimpar ("Limpar", hint "Limpa

@@ -179,6 +179,7 @@ void TFormConfigFiscal::montaCupom(QGridLayout *g)
                         std::pair{"Margem inferior", EditMargBaixoNFC}}) {
         lcp->addWidget(new QLabel(S(t), cupom), linha, 0);
         lcp->addWidget(e, linha++, 1);
+        m_nomesNumeros.insert(e, S(t));
     }
     g->addWidget(cupom, 2, 0);
 }
@@ -225,6 +226,8 @@ void TFormConfigFiscal::montaSeries(QGridLayout *g)
         l->addWidget(eSerie, 0, 1);
         l->addWidget(new QLabel(S("Número"), box), 1, 0);
         l->addWidget(eNum, 1, 1);
+        m_nomesNumeros.insert(eSerie, S("Série (%1)").arg(S(titulo)));
+        m_nomesNumeros.insert(eNum, S("Número (%1)").arg(S(titulo)));
         ls->addWidget(box);
         return box;
     };
@@ -478,6 +481,16 @@ void TFormConfigFiscal::EditIDCSCExit()
 
 void TFormConfigFiscal::EditLarguraNFCExit(QLineEdit *sender)
 {
+    // a text that is no number stays as typed and unstored: never a 0 in the
+    // settings (a note numbered from 0)
+    // (a decimal is rounded to a whole number, as the number boxes do)
+    const QString recusa = NumeroRecusado({sender, m_nomesNumeros.value(sender), TipoNumero::Valor});
+    if (!recusa.isEmpty()) {
+        PintaFundo(sender, CorInvalido());
+        throw ErroLocalizado(recusa);
+    }
+    if (CorFundo(sender) == CorInvalido())
+        PintaFundo(sender);
     bool ok = false;
     QString t = TQVBase::FormataValorTexto(sender->text().trimmed(), 0, false);
     const int v = t.toInt(&ok);

@@ -2,6 +2,8 @@
 
 #include "app/QVPadrao.h"
 
+#include <QHash>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -64,6 +66,8 @@ protected:
 
 private:
     QLineEdit *edit(const char *nome, QWidget *dono);
+    // The number boxes' names in messages ("Série (NF-e 55)", "Largura").
+    QHash<QLineEdit *, QString> m_nomesNumeros;
     // The constructor's parts: each group built and placed in `g`, then the handlers.
     void montaCertificado(QGridLayout *g);
     void montaLocais(QGridLayout *g);

@@ -281,8 +281,15 @@ void TFormNF_2::ligaEventos()
     LigaSaida(EditValor, &TQVPadrao::PadraoValorExit);
     for (QLineEdit *e : {EditSerie, EditNNF})
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
-    LigaSaida(EditSerie, [this](QObject *) { EditSerie->setEnabled(false); });
-    LigaSaida(EditNNF, [this](QObject *) { EditNNF->setEnabled(false); });
+    // left, the box locks again; one holding no number stays open, painted as
+    // wrong, and the save refuses it naming it
+    for (QLineEdit *e : {EditSerie, EditNNF})
+        LigaSaida(e, [e](QObject *) {
+            if (NumeroLegivel(e->text(), TipoNumero::Inteiro))
+                e->setEnabled(false);
+            else
+                PintaFundo(e, CorInvalido());
+        });
     LigaTecla(EditIDCliente, [](QObject *, QChar t) { return TQVBase::FiltraTeclaNumero(t); });
     LigaSaida(EditIDCliente, [this](QObject *) {
         if (!EditIDCliente->isEnabled())
@@ -834,6 +841,8 @@ bool TFormNF_2::btnSalvarClick(bool completo)
     f.ID_Cliente = m_idCliente;
     f.NATOP = EditNATOP->text();
     f.Modelo = TQVBase::PegaIDCombo(ComboBoxMOD);
+    if (!ConfereNumeros({{EditSerie, S("Série"), TipoNumero::Inteiro}, {EditNNF, S("Número"), TipoNumero::Inteiro}}))
+        return false;
     f.SERIE = serieDigitada();
     f.NNF = numeroDigitado();
     const QDateTime agora = f.Agora();

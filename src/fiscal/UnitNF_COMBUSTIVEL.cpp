@@ -210,6 +210,8 @@ void TFormNF_COMBUSTIVEL::btnADDClick()
     f.ID_Item = ID_Item();
     f.INDIMPORT = ComboBoxINDIMPORT->currentIndex();
     f.CUFORIG = Codigo(ComboBoxCUFORIG);
+    if (!ConfereNumeros({{EditPORIG, Legenda(EditPORIG), TipoNumero::Valor, true}}))
+        return;
     bool ok = false;
     f.PORIG = Currency::parse(EditPORIG->text(), &ok);
     if (!ok) {

@@ -104,6 +104,13 @@ void TFormNF_Duplicatas::btnNovaClick(bool editar)
 
 void TFormNF_Duplicatas::EditNDUPExit()
 {
+    // a letter typed stays as typed, painted as wrong: the save refuses it (never
+    // the first duplicate's number in its place)
+    if (!NumeroLegivel(EditNDUP->text(), TipoNumero::Digitos)) {
+        PintaFundo(EditNDUP, CorInvalido());
+        return;
+    }
+    PintaFundo(EditNDUP);
     bool ok = false;
     const qint64 n = EditNDUP->text().trimmed().toLongLong(&ok);
     EditNDUP->setText(ok && n >= 0 ? QString::number(n).rightJustified(3, QLatin1Char('0')) : S("001"));
@@ -112,6 +119,8 @@ void TFormNF_Duplicatas::EditNDUPExit()
 void TFormNF_Duplicatas::btnSalvarClick()
 {
     if (m_modo != 1 && m_modo != 3)
+        return;
+    if (!ConfereNumeros({{EditNDUP, Legenda(EditNDUP), TipoNumero::Digitos}}))
         return;
     Currency valor;
     if (!LeValor(EditVDUP, valor))

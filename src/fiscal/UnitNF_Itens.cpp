@@ -659,6 +659,11 @@ void TFormNF_Itens::CarregaProduto(int idProduto, const QString &ncm, const QStr
 
 void TFormNF_Itens::EditNCMExit(QObject *sender)
 {
+    // a letter typed stays as typed, painted as wrong: the save refuses it
+    if (!NumeroLegivel(EditNCM->text(), TipoNumero::Digitos)) {
+        PintaFundo(EditNCM, CorInvalido());
+        return;
+    }
     PintaFundo(EditNCM);
     EditNCM->setText(TQVBase::SoNumeros(EditNCM->text(), true).left(8));
     TProduto p;
@@ -691,6 +696,11 @@ void TFormNF_Itens::btnConsultaNCMClick()
 
 void TFormNF_Itens::EditCESTExit()
 {
+    if (!NumeroLegivel(EditCEST->text(), TipoNumero::Digitos)) {
+        PintaFundo(EditCEST, CorInvalido());
+        return;
+    }
+    PintaFundo(EditCEST);
     const QString cest = TQVBase::SoNumeros(EditCEST->text(), true).left(7);
     EditCEST->setText(cest);
     if (CheckBoxPegarTributacaoCadastrada->isChecked() && m_acao != acNulo)
@@ -771,15 +781,15 @@ void TFormNF_Itens::btnSalvarClick()
     f.CPROD = codigo;
     f.XPROD = EditXPROD->text();
     f.UCOM = EditUCOM->text();
-    bool okQ = false, okV = false, okD = false;
-    f.QCOM = Currency::parse(EditQCOM->text(), &okQ);
-    f.VUNCOM = Currency::parse(EditVUNCOM->text(), &okV);
-    f.VDESC = Currency::parse(EditVDESC->text(), &okD);
-    if (!okQ || !okV || !okD) {
-        TQVBase::Aviso(S("Valor inválido!"));
-        (okQ ? (okV ? EditVDESC : EditVUNCOM) : EditQCOM)->setFocus();
+    if (!ConfereNumeros({{EditQCOM, S("QTD"), TipoNumero::Valor, true},
+                         {EditVUNCOM, S("V. Un."), TipoNumero::Valor, true},
+                         {EditVDESC, S("Desconto"), TipoNumero::Valor, true},
+                         {EditNCM, S("NCM"), TipoNumero::Digitos},
+                         {EditCEST, S("CEST"), TipoNumero::Digitos}}))
         return;
-    }
+    f.QCOM = Currency::parse(EditQCOM->text().trimmed());
+    f.VUNCOM = Currency::parse(EditVUNCOM->text().trimmed());
+    f.VDESC = Currency::parse(EditVDESC->text().trimmed());
     for (QLineEdit *e : {EditQCOM, EditVUNCOM, EditVDESC})
         if (recusaNegativo(e))
             return;

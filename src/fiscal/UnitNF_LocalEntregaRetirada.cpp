@@ -35,7 +35,8 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget *parent)
                                    [this] { btnConsultaCNPJClick(); });
     LigaSaida(EditCNPJCPF, [this](QObject *) { EditCNPJCPFExit(); });
     EditIE = CaixaTexto("EditIE", 14);
-    LigaTecla(EditIE, &TQVPadrao::PadraoNumeroKeyPress);
+    // the registration takes digits, or the word "ISENTO" given by the program
+    LigaTecla(EditIE, [](QObject *, QChar tecla) { return TQVBase::FiltraTeclaNumero(tecla); });
     EditXNOME = CaixaTexto("EditXNOME", Texto60);
     EditXLGR = CaixaTexto("EditXLGR", Texto60);
     EditNRO = CaixaTexto("EditNRO", Texto60);
@@ -131,6 +132,12 @@ void TFormNF_LocalEntregaRetirada::ComboBoxUFExit()
 
 void TFormNF_LocalEntregaRetirada::EditCEPExit()
 {
+    // a letter typed stays as typed, painted as wrong: the save refuses it
+    if (!NumeroLegivel(EditCEP->text(), TipoNumero::Digitos)) {
+        PintaFundo(EditCEP, CorInvalido());
+        return;
+    }
+    PintaFundo(EditCEP);
     const qint64 cep = cepDe(EditCEP->text());
     EditCEP->setText(TQVBase::FormataCEP(cep));
     QString uf, municipio;
@@ -187,6 +194,8 @@ bool TFormNF_LocalEntregaRetirada::Gravar()
         ComboBoxMunicipio->setFocus();
         return false;
     }
+    if (!ConfereNumeros({{EditCEP, S("CEP"), TipoNumero::Digitos}, {EditFONE, S("Telefone"), TipoNumero::Digitos}}))
+        return false;
     f.setCNPJCPF(EditCNPJCPF->text());
     f.setIE(EditIE->text());
     f.XNOME = EditXNOME->text();

@@ -46,7 +46,9 @@ TFormNF_Outros::TFormNF_Outros(QWidget *parent) : TFormItemNF(parent, S("FormNF_
     EditINFADPROD = CaixaTexto("EditINFADPROD", 500);
 
     for (QLineEdit *e : {EditCEAN, EditCEANTRIB}) {
-        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+        // a GTIN box takes the word "SEM GTIN" from the program only: typed, it
+        // takes digits alone
+        LigaTecla(e, [](QObject *, QChar tecla) { return TQVBase::FiltraTeclaNumero(tecla); });
         LigaSaida(e, [this, e](QObject *) { Protegido([this, e] { EditCEANExit(e); }); });
     }
     LigaSaida(EditCBARRA, [this](QObject *) { Protegido([this] { EditCBARRAExit(); }); });

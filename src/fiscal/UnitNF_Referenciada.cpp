@@ -106,8 +106,10 @@ TFormNF_ReferenciadaProdutor::TFormNF_ReferenciadaProdutor(QWidget *parent)
     EditIE = CaixaTexto("EditIE", 14);
     EditSerie = CaixaTexto("EditSerie", 2);
     EditNNF = CaixaTexto("EditNNF", 5);
-    for (QLineEdit *e : {EditIE, EditSerie, EditNNF})
+    for (QLineEdit *e : {EditSerie, EditNNF})
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+    // the registration takes digits, or the word "ISENTO" given by the program
+    LigaTecla(EditIE, [](QObject *, QChar tecla) { return TQVBase::FiltraTeclaNumero(tecla); });
     btnAdd = KitTela::Botao(this, S("btnAdd"), S("Adicionar"), [this] { Protegido([this] { btnAddClick(); }); });
     btnExcluir = KitTela::Botao(this, S("btnExcluir"), S("Excluir"), [this] { Protegido([this] { btnExcluirClick(); }); });
     m_lista = std::make_unique<TListaGrupoNF>(this, S("DBGridDados"),
@@ -184,6 +186,8 @@ void TFormNF_ReferenciadaProdutor::btnAddClick()
     f.AAMM = dtpMMAA->date();
     f.setCNPJCPF(EditCNPJ_CPF->text());
     f.setIE(EditIE->text());
+    if (!ConfereNumeros({{EditSerie, S("Serie"), TipoNumero::Inteiro}, {EditNNF, S("Número"), TipoNumero::Inteiro}}))
+        return;
     bool ok = false;
     f.SERIE = EditSerie->text().trimmed().toInt(&ok);
     if (!ok) {

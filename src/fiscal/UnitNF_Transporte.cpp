@@ -60,7 +60,8 @@ QWidget *TFormNF_Transporte::criaTransportadora()
                                    [this] { btnConsultaCNPJClick(); });
     LigaSaida(EditCNPJCPF, &TQVPadrao::PadraoCNPJ_CPF_Exit);
     EditIE = CaixaTexto("EditIE", 14);
-    LigaTecla(EditIE, &TQVPadrao::PadraoNumeroKeyPress);
+    // the registration takes digits, or the word "ISENTO" given by the program
+    LigaTecla(EditIE, [](QObject *, QChar tecla) { return TQVBase::FiltraTeclaNumero(tecla); });
     EditXNOME = CaixaTexto("EditXNOME", Texto60);
     EditXENDER = CaixaTexto("EditXENDER", Texto60);
     ComboBoxUFTransp = ListaUFs("ComboBoxUFTransp");
@@ -392,6 +393,8 @@ void TFormNF_Transporte::btnAddVolClick()
         EditESP->setFocus();
         return;
     }
+    if (!ConfereNumeros({{EditQVOL, S("Qtd"), TipoNumero::Inteiro}}))
+        return;
     TFiscal f;
     f.ID_NF = ID_NF();
     bool ok = false;

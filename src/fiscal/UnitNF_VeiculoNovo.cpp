@@ -59,10 +59,8 @@ TFormNF_VeiculoNovo::TFormNF_VeiculoNovo(QWidget *parent)
     for (QLineEdit *e : {EditANOMOD, EditANOFAB, EditLOTA}) {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
-        LigaSaida(e, [](QObject *s) {
-            auto *caixa = static_cast<QLineEdit *>(s);
-            caixa->setText(QString::number(inteiro(caixa)));
-        });
+        // a text that is no number stays as typed, painted as wrong
+        LigaSaida(e, &TQVPadrao::PadraoNumeroExit);
     }
 
     auto *grade = new QGridLayout;
@@ -161,6 +159,11 @@ bool TFormNF_VeiculoNovo::Gravar()
     f.CCORDENATRAN = QString::number(Codigo(ComboBoxCCORDENATRAN)).rightJustified(2, u'0');
     const int vin = Codigo(ComboBoxVIN);
     f.VIN = vin == 1 ? QStringLiteral("R") : vin == 0 ? QStringLiteral("N") : m_vinCarregado;
+    QList<CaixaNumero> numeros;
+    for (QLineEdit *e : {EditANOMOD, EditANOFAB, EditLOTA})
+        numeros.append({e, Legenda(e), TipoNumero::Inteiro});
+    if (!ConfereNumeros(numeros))
+        return false;
     f.ANOMOD = inteiro(EditANOMOD);
     f.ANOFAB = inteiro(EditANOFAB);
     f.LOTA = inteiro(EditLOTA);

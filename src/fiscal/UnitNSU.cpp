@@ -283,6 +283,8 @@ void TFormNSU::ExibirProgresso(int maximo, int posicao, const QString &texto)
 void TFormNSU::btnBuscarDocumentosClick()
 {
     static const QRegularExpression nsu(QStringLiteral("^\\d{1,15}$"));
+    if (!ConfereNumeros({{EditUltimaNSU, S("Última NSU"), TipoNumero::Digitos}}))
+        return;
     const QString texto = EditUltimaNSU->text().trimmed();
     if (!nsu.match(texto).hasMatch()) {
         TQVBase::Aviso(S("Última NSU inválida!"));

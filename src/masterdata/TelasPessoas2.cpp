@@ -106,8 +106,10 @@ void TFormPessoas2::Prepara()
     for (const auto &[caixa, maximo] : formatados)
         caixa->setMaxLength(maximo);
     LigaTecla(EditCNPJ, &TQVPadrao::PadraoDocKeyPress);
-    for (QLineEdit *e : {EditCPF, EditIE, EditCEP, EditFone1, EditFone2})
+    for (QLineEdit *e : {EditCPF, EditCEP, EditFone1, EditFone2})
         LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+    // the registration takes digits, or the word "ISENTO" given by the program
+    LigaTecla(EditIE, [](QObject *, QChar tecla) { return TQVBase::FiltraTeclaNumero(tecla); });
 
     auto saida = [this](QLineEdit *e, void (TFormPessoas2::*h)()) {
         LigaSaida(e, [this, h](QObject *) {
@@ -252,6 +254,10 @@ void TFormPessoas2::EditCNPJExit()
 
 void TFormPessoas2::EditCPFExit()
 {
+    if (!NumeroLegivel(EditCPF->text(), TipoNumero::Digitos)) {
+        PintaFundo(EditCPF, CorInvalido()); // kept as typed; the save refuses it
+        return;
+    }
     const QString d = digitos(EditCPF);
     PintaFundo(EditCPF);
     if (d.size() == 14) {
@@ -321,6 +327,11 @@ void TFormPessoas2::EditEmailExit()
 
 void TFormPessoas2::EditCEPExit()
 {
+    if (!NumeroLegivel(EditCEP->text(), TipoNumero::Digitos)) {
+        PintaFundo(EditCEP, CorInvalido()); // kept as typed; the save refuses it
+        return;
+    }
+    PintaFundo(EditCEP);
     const int cep = TQVBase::SoNumerosInt(EditCEP->text());
     const std::unique_ptr<TPessoa> c = novaPessoa();
     QString uf, municipio;
@@ -440,6 +451,11 @@ void TFormPessoas2::btnSalvarClick()
             "para outras finalidades é necessário preencher ao menos a Razão!"));
         return;
     }
+    if (!ConfereNumeros({{EditCPF, QStringLiteral("CPF"), TipoNumero::Digitos},
+                         {EditCEP, QStringLiteral("CEP"), TipoNumero::Digitos},
+                         {EditFone1, QStringLiteral("Fone 1"), TipoNumero::Digitos},
+                         {EditFone2, QStringLiteral("Fone 2"), TipoNumero::Digitos}}))
+        return;
     const std::unique_ptr<TPessoa> p = novaPessoa();
     TPessoa &c = *p;
     c.setAcao(m_acao);

@@ -41,7 +41,9 @@ TFormClientes2::TFormClientes2(QWidget *parent)
     setTabOrder(EditLimite, ComboBoxEstadoCivil);
     setTabOrder(ComboBoxEstadoCivil, MemoObs);
     LigaTecla(EditLimite, &TQVPadrao::PadraoValorKeyPress);
-    LigaSaida(EditLimite, [this](QObject *) { EditLimiteExit(); });
+    // (the standard handler: it reaches no part of this screen, which may be
+    // going away when the box loses the focus)
+    LigaSaida(EditLimite, &TQVPadrao::PadraoValorExit);
     Prepara();
     Protegido([this] { KitTela::LimitaPelasColunas(QStringLiteral("CLIENTES"), {{ComboBoxEstadoCivil, "ESTADO_CIVIL"}}); });
     dtpNascimento->setDate(TProduto::DataZero());
@@ -68,16 +70,10 @@ bool TFormClientes2::salvaPessoa(TPessoa &pessoa)
 {
     auto &c = static_cast<TCliente &>(pessoa);
     c.setNascimento(dtpNascimento->date());
-    bool ok = EditLimite->text().trimmed().isEmpty();
-    const Currency limite = ok ? Currency() : Currency::parse(EditLimite->text(), &ok);
-    if (!ok) {
-        // a garbled limit is no limit of zero
-        PintaFundo(EditLimite, CorInvalido());
-        EditLimite->setFocus();
-        TQVBase::Aviso(QStringLiteral("Valor inválido em \"Limite de Crédito\": \"%1\" não é um número.").arg(EditLimite->text()));
+    // a garbled limit is no limit of zero
+    if (!ConfereNumeros({{EditLimite, QStringLiteral("Limite de Crédito")}}))
         return false;
-    }
-    c.setLimite(limite);
+    c.setLimite(Currency::parse(EditLimite->text().trimmed()));
     c.setEstadoCivil(ComboBoxEstadoCivil->currentText());
     return c.Salva();
 }

@@ -22,22 +22,21 @@ using TelasCadastro::noGrupo;
 
 namespace {
 
+// A box the save has checked (TQVPadrao::ConfereNumeros): empty is 0.
 Currency leValor(const QLineEdit *e)
 {
-    bool ok = false;
-    const Currency v = Currency::parse(e->text().trimmed(), &ok);
-    return ok ? v : Currency();
+    return Currency::parse(e->text().trimmed());
 }
 
-// A whole number typed in a box; a box that is not one is an error.
-int leInteiro(const QLineEdit *e, const QString &nome)
+// A whole number typed in a box; a box that is not one is shown and refused.
+int leInteiro(QLineEdit *e, const QString &nome)
 {
-    bool ok = false;
-    const int v = e->text().trimmed().toInt(&ok);
-    if (!ok)
-        throw EQVErro(QStringLiteral("'") + e->text() + QStringLiteral("' não é um número inteiro válido (")
-                      + nome + QStringLiteral(")."));
-    return v;
+    const QString recusa = TQVPadrao::NumeroRecusado({e, nome, TQVPadrao::TipoNumero::Inteiro, true});
+    if (!recusa.isEmpty()) {
+        TQVPadrao::MostraCaixaErrada(e);
+        throw EQVErro(recusa);
+    }
+    return e->text().trimmed().toInt();
 }
 
 } // namespace
@@ -209,6 +208,11 @@ void TFormEtiquetas::btnConsultaProdutoClick()
 
 void TFormEtiquetas::btnAdicionarClick()
 {
+    // a garbled price is no price of 0,00
+    if (!ConfereNumeros({{EditVENDA, QStringLiteral("Valor")},
+                         {EditVALOR_PROMO, QStringLiteral("Valor Promo")},
+                         {EditQTD, QStringLiteral("Cópias"), TipoNumero::Inteiro, true}}))
+        return;
     TProduto p;
     p.setCPROD(EditCPROD->text());
     p.setXPROD(EditXPROD->text());

@@ -108,7 +108,7 @@ TFormProdutos2::~TFormProdutos2()
 QLineEdit *TFormProdutos2::valor(QWidget *pai, const char *nome, const QString &titulo, const QRect &area, int casas)
 {
     auto *e = noGrupo<QLineEdit>(pai, nome, titulo, area);
-    m_caixasValor.append({e, titulo});
+    m_caixasValor.append({e, titulo, TipoNumero::Valor});
     e->setMaxLength(10);
     e->setAlignment(Qt::AlignRight);
     LigaTecla(e, &TQVPadrao::PadraoValorKeyPress);
@@ -130,10 +130,7 @@ void TFormProdutos2::poeValor(QLineEdit *e, Currency v, int casas)
 
 bool TFormProdutos2::valorLegivel(const QLineEdit *e)
 {
-    bool ok = e->text().trimmed().isEmpty();
-    if (!ok)
-        Currency::parse(e->text().trimmed(), &ok);
-    return ok;
+    return NumeroLegivel(e->text(), TipoNumero::Valor);
 }
 
 Currency TFormProdutos2::leValor(const QLineEdit *e)
@@ -145,23 +142,15 @@ Currency TFormProdutos2::leValor(const QLineEdit *e)
 
 void TFormProdutos2::mostraCaixa(QLineEdit *e)
 {
-    PintaFundo(e, CorInvalido());
-    for (int i = 0; i < PageControl->count(); ++i)
-        if (PageControl->widget(i)->isAncestorOf(e))
-            PageControl->setCurrentIndex(i);
-    e->setFocus();
+    MostraCaixaErrada(e);
 }
 
 bool TFormProdutos2::valoresLegiveis()
 {
-    for (const auto &[e, titulo] : m_caixasValor) {
-        if (valorLegivel(e))
-            continue;
-        mostraCaixa(e);
-        TQVBase::Aviso(QStringLiteral("Valor inválido em \"%1\": \"%2\" não é um número.").arg(titulo, e->text()));
-        return false;
-    }
-    return true;
+    // the NCM and CEST are digits: a letter typed there is no code either
+    return ConfereNumeros(m_caixasValor
+                          + QList<CaixaNumero>{{EditNCM, QStringLiteral("NCM"), TipoNumero::Digitos},
+                                               {EditCEST, QStringLiteral("CEST"), TipoNumero::Digitos}});
 }
 
 bool TFormProdutos2::descricaoENCMAceitos()
@@ -319,8 +308,12 @@ void TFormProdutos2::ligaEventos()
         d->setCalendarPopup(true);
         d->setDate(QDate::currentDate());
     }
-    for (QLineEdit *e : {EditCEAN, EditCEANTRIB, EditNCM, EditCEST})
-        LigaTecla(e, &TQVPadrao::PadraoNumeroKeyPress);
+    LigaTecla(EditNCM, &TQVPadrao::PadraoNumeroKeyPress);
+    LigaTecla(EditCEST, &TQVPadrao::PadraoNumeroKeyPress);
+    // a GTIN box takes the word "SEM GTIN" from the program only: typed, it takes
+    // digits alone
+    for (QLineEdit *e : {EditCEAN, EditCEANTRIB})
+        LigaTecla(e, [](QObject *, QChar tecla) { return TQVBase::FiltraTeclaNumero(tecla); });
     auto saida = [this](QLineEdit *e, std::function<void(QObject *)> f) {
         LigaSaida(e, [this, f](QObject *s) {
             if (!m_fechando)
@@ -632,8 +625,23 @@ void TFormProdutos2::normalizaNCMCEST(QString &ncm, QString &cest)
     EditCEST->setText(cest);
 }
 
+bool TFormProdutos2::codigoComLetra()
+{
+    // a letter typed stays as typed, painted as wrong (the save refuses it): no
+    // code is made of the digits beside it
+    bool letra = false;
+    for (QLineEdit *e : {EditNCM, EditCEST})
+        if (!NumeroLegivel(e->text(), TipoNumero::Digitos)) {
+            PintaFundo(e, CorInvalido());
+            letra = true;
+        }
+    return letra;
+}
+
 void TFormProdutos2::EditNCMExit()
 {
+    if (codigoComLetra())
+        return;
     QString ncm, cest;
     normalizaNCMCEST(ncm, cest);
     PintaFundo(EditNCM);
@@ -652,6 +660,8 @@ void TFormProdutos2::EditNCMExit()
 
 void TFormProdutos2::EditCESTExit()
 {
+    if (codigoComLetra())
+        return;
     QString ncm, cest;
     normalizaNCMCEST(ncm, cest);
     QString d;

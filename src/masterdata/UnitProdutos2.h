@@ -112,6 +112,7 @@ private:
     bool barraLivre();
     void mostraCaixa(QLineEdit *e);
     void barraDoGtin();
+    bool codigoComLetra();
     void normalizaNCMCEST(QString &ncm, QString &cest);
     void PreencheTributacao(const QString &ncm, const QString &cest);
     void PreencheCombustivel(const QString &ncm, const QString &cest);
@@ -122,7 +123,7 @@ private:
     int m_idProduto = 0;
     bool m_vinculo = false, m_vinculoSalvo = false, m_mostrado = false, m_fechando = false;
 
-    QList<std::pair<QLineEdit *, QString>> m_caixasValor; // every value box with its caption
+    QList<CaixaNumero> m_caixasValor; // every value box with its caption
     QTabWidget *PageControl;
     QLineEdit *EditCPROD, *EditXPROD, *EditINFADPROD, *EditCUSTO, *EditLUCRO, *EditVENDA, *EditESTOQUE, *EditMINIMO,
         *EditQTRIB, *EditUCom, *EditUTRIB, *EditCEAN, *EditCEANTRIB, *EditCBARRA, *EditCBARRATRIB, *EditNCM, *EditCEST,

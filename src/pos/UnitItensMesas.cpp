@@ -59,7 +59,8 @@ TFormItensMesas::TFormItensMesas(QWidget *parent) : TQVPadrao(parent)
     dtpFim->setObjectName(S("dtpFim"));
     EditMesas = new QLineEdit(this);
     EditMesas->setObjectName(S("EditMesas"));
-    LigaTecla(EditMesas, [](QObject *s, QChar c) { return PadraoNumeroKeyPress(s, c); });
+    // the list's filter: digits only (it lists, it stores nothing)
+    LigaTecla(EditMesas, [](QObject *, QChar c) { return TQVBase::FiltraTeclaNumero(c); });
     auto *caixa = new QGroupBox(S("Situação"), this);
     caixa->setObjectName(S("RadioGroupSituacao"));
     RadioGroupSituacao = new QButtonGroup(this);

@@ -384,7 +384,7 @@ bool TFormMesaItens::eventFilter(QObject *obj, QEvent *ev)
         // letters are the screen's keys (D, Q, U, F, S, P), not text for the code box
         auto *k = static_cast<QKeyEvent *>(ev);
         const QChar c = k->text().isEmpty() ? QChar() : k->text().at(0);
-        if (!c.isNull() && c.isPrint() && PadraoNumeroKeyPress(obj, c).isNull()) {
+        if (!c.isNull() && c.isPrint() && TQVBase::FiltraTeclaNumero(c).isNull()) {
             ev->ignore();
             return true;
         }
@@ -407,7 +407,7 @@ bool TFormMesaItens::eventFilter(QObject *obj, QEvent *ev)
             return true;
         }
         const QChar c = k->text().isEmpty() ? QChar() : k->text().at(0);
-        if (!c.isNull() && PadraoNumeroKeyPress(obj, c).isNull() && c.isPrint())
+        if (!c.isNull() && TQVBase::FiltraTeclaNumero(c).isNull() && c.isPrint())
             return true; // the code box takes digits and comma only
     }
     return TQVPadrao::eventFilter(obj, ev);
@@ -417,7 +417,7 @@ void TFormMesaItens::keyPressEvent(QKeyEvent *ev)
 {
     // a digit typed anywhere starts a code in the code box
     const QChar c = ev->text().isEmpty() ? QChar() : ev->text().at(0);
-    if (!c.isNull() && c.isPrint() && !PadraoNumeroKeyPress(EditCBarras, c).isNull() && !EditCBarras->hasFocus()) {
+    if (!c.isNull() && c.isPrint() && !TQVBase::FiltraTeclaNumero(c).isNull() && !EditCBarras->hasFocus()) {
         EditCBarras->setFocus();
         EditCBarras->setText(QString(c));
         EditCBarras->setCursorPosition(1);

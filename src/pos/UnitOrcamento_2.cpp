@@ -89,7 +89,8 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget *parent) : TQVPadrao(parent)
     raiz->addLayout(botoes);
     AplicaPadroes();
 
-    LigaTecla(EditCPROD, [](QObject *s, QChar c) { return PadraoNumeroKeyPress(s, c); });
+    // a code looked up as it is typed: digits only
+    LigaTecla(EditCPROD, [](QObject *, QChar c) { return TQVBase::FiltraTeclaNumero(c); });
     LigaSaida(EditDESCR, [](QObject *s) { PadraoTextoExit(s); });
     for (QLineEdit *e : {EditQTD, EditVUN, EditDesconto}) {
         LigaTecla(e, [](QObject *s, QChar c) { return PadraoValorKeyPress(s, c); });

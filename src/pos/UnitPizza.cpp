@@ -57,7 +57,8 @@ TFormPizza::TFormPizza(QWidget *parent) : TQVPadrao(parent)
         e->setObjectName(S(nome));
         auto *l = new QLabel(this);
         l->setObjectName(S(label));
-        LigaTecla(e, [](QObject *s, QChar c) { return PadraoNumeroKeyPress(s, c); });
+        // a code looked up as it is typed: digits only
+        LigaTecla(e, [](QObject *, QChar c) { return TQVBase::FiltraTeclaNumero(c); });
         e->installEventFilter(this);
         connect(e, &QLineEdit::textChanged, this, [this] { Protegido([this] { EditBordaChange(); }); });
         return std::pair{e, l};

@@ -88,6 +88,8 @@ void TFormDescAcres::ActionLimparExecute()
 
 void TFormDescAcres::btnAdicionarClick()
 {
+    if (!ConfereNumeros({{EditValor, QStringLiteral("Valor")}}))
+        return;
     bool ok = false;
     const Currency v = Currency::parse(EditValor->text(), &ok);
     if (!ok) {

@@ -88,8 +88,10 @@ void TFormEditorTransporte::saiDoTravado(QLineEdit *edit, const char *campo, con
     if (!edit->isEnabled())
         return;
     PadraoNumeroExit(edit);
+    // a text that is no number stays unlocked and as typed, refused naming the box
+    const int valor = InteiroDoCampo(edit, campo);
     edit->setEnabled(false);
-    grava(InteiroDoCampo(edit, campo));
+    grava(valor);
 }
 
 void TFormEditorTransporte::ligaComuns(QGroupBox *grupoSerie, QGroupBox *grupoNumero,

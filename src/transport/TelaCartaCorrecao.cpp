@@ -130,7 +130,7 @@ TTelaCartaCorrecao::TTelaCartaCorrecao(std::unique_ptr<TServicoCartas> servico, 
 
     // FormCreate
     setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + textos.sufixoTitulo);
-    LigaTecla(EditNroItem, [](QObject *, QChar c) { return c.isDigit() ? c : QChar(); });
+    LigaTecla(EditNroItem, &TQVPadrao::PadraoNumeroKeyPress);
     LigaSaida(EditNroItem, [this](QObject *) { EditNroItemExit(); });
     LigaSaida(EditValor, &TQVPadrao::PadraoTextoExit);
     connect(m_grade.grade->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -171,6 +171,12 @@ void TTelaCartaCorrecao::resizeEvent(QResizeEvent *ev)
 
 void TTelaCartaCorrecao::EditNroItemExit()
 {
+    // a letter typed stays as typed, painted as wrong: the save refuses it
+    if (!NumeroLegivel(EditNroItem->text(), TipoNumero::Digitos)) {
+        PintaFundo(EditNroItem, CorInvalido());
+        return;
+    }
+    PintaFundo(EditNroItem);
     const qlonglong n = numeroItem(EditNroItem->text());
     if (n >= 0)
         EditNroItem->setText(QString::number(n));
@@ -242,6 +248,8 @@ void TTelaCartaCorrecao::btnSalvarClick()
         return recusa(EditCampo, "Digite o Campo da correção!");
     if (EditValor->text().trimmed().isEmpty())
         return recusa(EditValor, "Digite o Valor da correção!");
+    if (!ConfereNumeros({{EditNroItem, S("Num Item"), TipoNumero::Digitos}}))
+        return;
     const qlonglong item = numeroItem(EditNroItem->text());
     if (item == 0)
         return recusa(EditNroItem, "Digite o Número do item da correção!");

@@ -19,23 +19,34 @@ namespace {
 using ::Literais::S;
 } // namespace
 
-int InteiroDoCampo(const QLineEdit *edit, const char *campo)
+namespace {
+
+// A box the save cannot read is shown to the operator (painted, focused while it
+// can take the focus) and the save stops with the one message of every screen.
+void exigeNumero(QLineEdit *edit, const char *campo, TQVPadrao::TipoNumero tipo)
 {
-    bool ok = false;
-    const int v = edit->text().trimmed().toInt(&ok);
-    if (!ok)
-        throw ErroLocalizado(S("\"") + edit->text() + S("\" não é um número inteiro válido para ") + S(campo)
-                             + S("!"));
-    return v;
+    const QString recusa = TQVPadrao::NumeroRecusado({edit, S(campo), tipo, true});
+    if (recusa.isEmpty())
+        return;
+    if (edit->isEnabled())
+        TQVPadrao::MostraCaixaErrada(edit);
+    else
+        TQVPadrao::PintaFundo(edit, TQVPadrao::CorInvalido());
+    throw ErroLocalizado(recusa);
 }
 
-Currency ValorDoCampo(const QLineEdit *edit, const char *campo)
+} // namespace
+
+int InteiroDoCampo(QLineEdit *edit, const char *campo)
 {
-    bool ok = false;
-    const Currency v = Currency::parse(edit->text(), &ok);
-    if (!ok)
-        throw ErroLocalizado(S("\"") + edit->text() + S("\" não é um valor válido para ") + S(campo) + S("!"));
-    return v;
+    exigeNumero(edit, campo, TQVPadrao::TipoNumero::Inteiro);
+    return edit->text().trimmed().toInt();
+}
+
+Currency ValorDoCampo(QLineEdit *edit, const char *campo)
+{
+    exigeNumero(edit, campo, TQVPadrao::TipoNumero::Valor);
+    return Currency::parse(edit->text().trimmed());
 }
 
 int EscolheCliente(QWidget *dono)

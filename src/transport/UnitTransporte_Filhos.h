@@ -15,11 +15,12 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 
-// The integer typed in `edit`; a text that is none raises, naming `campo`.
-int InteiroDoCampo(const QLineEdit *edit, const char *campo);
+// The integer typed in `edit`; a text that is none (or none at all) is shown and
+// raises the save check's refusal naming `campo` (TQVPadrao::NumeroRecusado).
+int InteiroDoCampo(QLineEdit *edit, const char *campo);
 // The value typed in `edit` (pt_BR, any number of decimals); a text that is none
-// raises, naming `campo`.
-Currency ValorDoCampo(const QLineEdit *edit, const char *campo);
+// (or none at all) is shown and raises, naming `campo`.
+Currency ValorDoCampo(QLineEdit *edit, const char *campo);
 
 // The client list in pick mode over `dono`: the client picked, 0 when none was.
 int EscolheCliente(QWidget *dono);

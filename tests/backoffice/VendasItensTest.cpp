@@ -230,7 +230,7 @@ TEST_F(VendasItensTest, ScreenRefusesBadQuantitiesBeforeThePicker)
     auto *acrescentar = achar<QPushButton>(tela, "btnAcrescentarItem");
     struct Caso {
         const char *texto, *aviso;
-    } casos[] = {{"abc", "QTD inválido!"}, {"0", "QTD inválido!"}, {"-2", "QTD inválido!"},
+    } casos[] = {{"abc", "Valor inválido em \"QTD\""}, {"0", "QTD inválido!"}, {"-2", "QTD inválido!"},
                  {"7000,0001", "Por motivo de segurança"}};
     for (const Caso &c : casos) {
         qtd->setText(S(c.texto));

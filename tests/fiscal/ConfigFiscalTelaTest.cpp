@@ -128,9 +128,18 @@ TEST_F(ConfigFiscalTela, SerieSoComDuploCliqueENumerosInteiros)
     QTest::mouseDClick(box, Qt::LeftButton, {}, QPoint(4, 4));
     ASSERT_TRUE(serie->isEnabled());
     EXPECT_TRUE(serie->hasFocus());
-    // Only digits get in.
+    // A letter stays as typed: refused on leaving naming the box, nothing stored,
+    // the series still open to mend.
+    roteiro->espera(Dialogos::Tipo::Erro, S("Valor inválido em \"Série (NF-e 55)\": \"3X\" não é um número."));
     digita(tela, "EditSerieNFE", S("3x"));
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(serie->isEnabled());
+    EXPECT_EQ(serie->text(), S("3X"));
+    EXPECT_EQ(TQVPadrao::CorFundo(serie), TQVPadrao::CorInvalido());
+    EXPECT_EQ(cfg().SerieNotaFiscal55(), 1);
+    digita(tela, "EditSerieNFE", S("3"));
     EXPECT_FALSE(serie->isEnabled());
+    EXPECT_NE(TQVPadrao::CorFundo(serie), TQVPadrao::CorInvalido());
     EXPECT_EQ(serie->text(), S("3"));
     EXPECT_EQ(cfg().SerieNotaFiscal55(), 3);
     EXPECT_EQ(guardado("NF_SERIE_55"), S("3"));

@@ -338,7 +338,7 @@ TEST_F(GruposNFTelas, ReboquesEVolumesGravadosNaHora)
     EXPECT_EQ(tela.focusWidget(), caixa(tela, "EditESP"));
     digita(tela, "EditESP", S("caixa"));
     cola(tela, "EditQVOL", S("abc"));
-    roteiro->espera(Dialogos::Tipo::Aviso, S("Quantidade do Volume inválido!"));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Valor inválido em \"Qtd\": \"ABC\" não é um número."));
     clica(tela, "btnAddVol");
     EXPECT_EQ(tela.focusWidget(), caixa(tela, "EditQVOL"));
     EXPECT_TRUE(roteiro->cumprido());
@@ -349,8 +349,10 @@ TEST_F(GruposNFTelas, ReboquesEVolumesGravadosNaHora)
     digita(tela, "EditNVOL", S("7"));
     digita(tela, "EditPESOB", S("1,5"));
     EXPECT_EQ(texto(tela, "EditPESOB"), S("1,500"));
+    // letters stay as typed, painted as wrong: never a weight of 0 in their place
     digita(tela, "EditPESOL", S("abc"));
-    EXPECT_EQ(texto(tela, "EditPESOL"), S("0,000"));
+    EXPECT_EQ(texto(tela, "EditPESOL"), S("ABC"));
+    EXPECT_EQ(TQVPadrao::CorFundo(caixa(tela, "EditPESOL")), TQVPadrao::CorInvalido());
     digita(tela, "EditPESOL", S("1,25"));
     clica(tela, "btnAddVol");
     EXPECT_EQ(conta("NF_VOLUMES"), 1);
@@ -857,6 +859,27 @@ TEST_F(GruposNFTelas, DuplicatasNumeroValorEVencimento)
     clica(tela, "btnEditar");
     EXPECT_EQ(tela.Modo(), 3);
     EXPECT_EQ(texto(tela, "EditVDUP"), S("14,50"));
+    // A letter in the number or the value stays as typed (never the first
+    // duplicate's number, never another amount): the save refuses it naming the
+    // field and stores nothing.
+    const struct {
+        const char *caixa, *digitado, *recusa;
+    } garbled[] = {{"EditNDUP", "2x", "Valor inválido em \"Número\": \"2X\" não é um número."},
+                   {"EditVDUP", "1O,5", "Valor inválido em \"Valor\": \"1O,5\" não é um número."}};
+    for (const auto &g : garbled) {
+        SCOPED_TRACE(g.caixa);
+        const QString antes = texto(tela, g.caixa);
+        digita(tela, g.caixa, S(g.digitado));
+        EXPECT_EQ(texto(tela, g.caixa), S(g.digitado).toUpper());
+        EXPECT_EQ(TQVPadrao::CorFundo(caixa(tela, g.caixa)), TQVPadrao::CorInvalido());
+        roteiro->espera(Dialogos::Tipo::Aviso, S(g.recusa));
+        clica(tela, "btnSalvar");
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_TRUE(caixa(tela, g.caixa)->hasFocus());
+        EXPECT_EQ(tela.Modo(), 3);
+        EXPECT_EQ(conta("NF_DUPLICATAS", S("AND NDUP = '2' AND VDUP = 14.5")), 1);
+        digita(tela, g.caixa, antes);
+    }
     digita(tela, "EditVDUP", S("15")); // leaving the number box gives it three digits
     clica(tela, "btnSalvar");
     EXPECT_EQ(campo("NF_DUPLICATAS", "VDUP", S("AND NDUP = '002'")).asCurrency(), C("15"));

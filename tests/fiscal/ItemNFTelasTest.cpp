@@ -151,8 +151,19 @@ TEST_F(ItemNFTelas, OutrosValorTributavelGTINsEGravacaoPeloEsc)
 
     digita(tela, "EditVFRETE", S("12,5"));
     EXPECT_EQ(texto(tela, "EditVFRETE"), S("12,50"));
+    // letters stay as typed, painted as wrong, and closing refuses them naming
+    // the box (never an insurance of 0,00 in their place)
     digita(tela, "EditVSEG", S("abc"));
+    EXPECT_EQ(texto(tela, "EditVSEG"), S("ABC"));
+    EXPECT_EQ(TQVPadrao::CorFundo(acha<QLineEdit>(tela, "EditVSEG")), TQVPadrao::CorInvalido());
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Valor inválido em \"Valor Seguro\": \"ABC\" não é um número."));
+    fecha(tela, true);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(tela.isVisible());
+    EXPECT_FALSE(tela.Gravado());
+    digita(tela, "EditVSEG", QString());
     EXPECT_EQ(texto(tela, "EditVSEG"), S("0,00"));
+    EXPECT_NE(TQVPadrao::CorFundo(acha<QLineEdit>(tela, "EditVSEG")), TQVPadrao::CorInvalido());
     digita(tela, "EditVOUTRO", S("1,25"));
     digita(tela, "EditINFADPROD", S("lote 7"));
     acha<QCheckBox>(tela, "CheckBoxINDTOT")->setChecked(false);
@@ -174,7 +185,7 @@ TEST_F(ItemNFTelas, OutrosValorTributavelGTINsEGravacaoPeloEsc)
     EXPECT_EQ(item("INDESCALA").asInteger(), 1);
     EXPECT_EQ(item("ORIG").asInteger(), 5);
     EXPECT_EQ(item("INFADPROD").asString(), S("LOTE 7"));
-    EXPECT_TRUE(roteiro->mostrados().isEmpty());
+    EXPECT_EQ(roteiro->mostrados().size(), 1); // the garbled insurance's refusal alone
 }
 
 TEST_F(ItemNFTelas, OutrosOrigemForaDaListaFicaComoEstava)
@@ -339,7 +350,7 @@ TEST_F(ItemNFTelas, CombustivelOrigensCodigoELimpar)
         EXPECT_TRUE(acha<QPushButton>(tela, "btnExcluir")->isEnabled());
         // A percentage that is no number inserts nothing.
         acha<QLineEdit>(tela, "EditPORIG")->setText(S("x"));
-        roteiro->espera(Dialogos::Tipo::Aviso, S("Porcentagem da origem inválida!"));
+        roteiro->espera(Dialogos::Tipo::Aviso, S("Valor inválido em \"Origem %\": \"X\" não é um número."));
         clica(tela, "btnADD");
         EXPECT_EQ(tela.Origens().quantidade(), 2);
         captura(tela, "NF_COMBUSTIVEL");

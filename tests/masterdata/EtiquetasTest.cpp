@@ -174,7 +174,12 @@ TEST_F(TelaEtiquetas, QueueChecksMergeByCodeAndDeletes)
                           Caso{"9", " ", "UN", "1", "1", "A descrição do produto não pode ser vazia!"},
                           Caso{"9", "A", " ", "1", "1", "A unidade do produto não pode ser vazia!"},
                           Caso{"9", "A", "UN", "0", "1", "A valor do produto não pode ser zerado!"},
-                          Caso{"9", "A", "UN", "1", "0", "A quantidade de etiquetas não pode ser zerada!"}}) {
+                          Caso{"9", "A", "UN", "1", "0", "A quantidade de etiquetas não pode ser zerada!"},
+                          // a garbled price or count is no 0 and no other number
+                          Caso{"9", "A", "UN", "1O", "1", "Valor inválido em \"Valor\": \"1O\" não é um número."},
+                          Caso{"9", "A", "UN", "1", "2X", "Valor inválido em \"Cópias\": \"2X\" não é um número."},
+                          Caso{"9", "A", "UN", "1", "2,5",
+                               "Valor inválido em \"Cópias\": \"2,5\" não é um número inteiro."}}) {
         ache<QLineEdit>(&f, "EditCPROD")->setText(QString::fromUtf8(c.cprod));
         ache<QLineEdit>(&f, "EditXPROD")->setText(QString::fromUtf8(c.xprod));
         ache<QLineEdit>(&f, "EditUCOM")->setText(QString::fromUtf8(c.ucom));

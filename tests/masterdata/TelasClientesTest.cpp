@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <memory>
+
 using Dialogos::Tipo;
 
 namespace {
@@ -434,6 +436,59 @@ TEST_F(TelasClientes, BoxesAreCleanedOnExit)
     EXPECT_EQ(TQVPadrao::CorFundo(ache<QLineEdit>(&f, "EditLimite")), TQVPadrao::CorInvalido());
     digita(&f, "EditLimite", QStringLiteral("1500.5"));
     EXPECT_EQ(ache<QLineEdit>(&f, "EditLimite")->text(), QStringLiteral("1500,50"));
+}
+
+// A client screen going away with the focus in the credit limit (its box loses
+// the focus while the screen is half destroyed) reaches nothing of the screen
+// (the sanitizer caught a call into the destroyed part) and stores nothing.
+TEST_F(TelasClientes, DestroyedWithTheFocusInTheLimitStoresNothing)
+{
+    const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES"));
+    auto f = std::make_unique<TFormClientes2>();
+    f->setAcao(acNovo);
+    ASSERT_TRUE(ativa(f.get()));
+    digita(f.get(), "EditRazao", QStringLiteral("joao e filhos"));
+    digita(f.get(), "EditLimite", QStringLiteral("150"), false);
+    ASSERT_TRUE(ache<QLineEdit>(f.get(), "EditLimite")->hasFocus());
+    f.reset();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")), antes);
+}
+
+// A letter typed into a number box of the client (a document, the postal code,
+// a phone, the credit limit) stays as typed, painted as wrong when left: the save
+// refuses it naming the field and showing what was typed, focuses the box and
+// stores nothing (the digits alone were stored before, or no limit at all).
+TEST_F(TelasClientes, GarbledNumberBoxIsRefusedNamingTheFieldStoringNothing)
+{
+    const struct {
+        const char *caixa, *campo, *digitado, *mantido;
+    } casos[] = {
+        {"EditCPF", "CPF", "5299822472x", "5299822472X"},
+        {"EditCEP", "CEP", "858OO000", "858OO000"},
+        {"EditFone1", "Fone 1", "453O220000", "453O220000"},
+        {"EditFone2", "Fone 2", "4599I112222", "4599I112222"},
+        {"EditLimite", "Limite de Crédito", "5OO", "5OO"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.caixa);
+        TFormClientes2 f;
+        f.setAcao(acNovo);
+        ASSERT_TRUE(ativa(&f));
+        digita(&f, "EditRazao", QStringLiteral("joao e filhos"));
+        digita(&f, c.caixa, QString::fromUtf8(c.digitado));
+        auto *caixa = ache<QLineEdit>(&f, c.caixa);
+        EXPECT_EQ(caixa->text(), QString::fromUtf8(c.mantido));
+        EXPECT_EQ(TQVPadrao::CorFundo(caixa), TQVPadrao::CorInvalido());
+        const int antes = conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES"));
+        roteiro->espera(Tipo::Aviso, QStringLiteral("Valor inválido em \"%1\": \"%2\" não é um número.")
+                                         .arg(QString::fromUtf8(c.campo), QString::fromUtf8(c.mantido)));
+        clica(&f, "btnSalvar");
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")), antes);
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(caixa->hasFocus());
+        EXPECT_EQ(caixa->text(), QString::fromUtf8(c.mantido));
+    }
 }
 
 class ConsultaCNPJ : public TelasClientes

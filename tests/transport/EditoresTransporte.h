@@ -5,6 +5,7 @@
 // and the series, number and total boxes both CT-e editors have.
 #include "TelasTransporte.h"
 #include "database/TipoConexao.h"
+#include "testutil/RoteiroDialogos.h"
 #include "masterdata/UnitClientes.h"
 
 #include <QGroupBox>
@@ -30,9 +31,11 @@ std::unique_ptr<E> abreEditor(TAcao acao, int id, void (E::*defineId)(int))
 }
 
 // In editor `e`: a double-click on the series' frame unlocks the series, focused,
-// where "7x" typed keeps 7 and Tab locks it again; a double-click on the number's
-// frame `grupoNumero` unlocks the number, focused, where "120" and Enter lock it.
-inline void digitaSerieENumero(QWidget *e, const char *grupoNumero)
+// where "7x" typed stays as typed: Tab refuses it naming the series, which stays
+// unlocked, painted as wrong and focused; "7" typed over it and Tab lock it again.
+// A double-click on the number's frame `grupoNumero` unlocks the number, focused,
+// where "120" and Enter lock it.
+inline void digitaSerieENumero(QWidget *e, const char *grupoNumero, RoteiroDialogos &roteiro)
 {
     auto *serie = e->findChild<QLineEdit *>(QStringLiteral("EditSerie"));
     ASSERT_TRUE(serie);
@@ -40,6 +43,19 @@ inline void digitaSerieENumero(QWidget *e, const char *grupoNumero)
     ASSERT_TRUE(serie->isEnabled());
     EXPECT_TRUE(serie->hasFocus());
     QTest::keyClicks(serie, QStringLiteral("7x"));
+    const QString digitado = serie->text(); // upper case on: "7X"
+    EXPECT_EQ(digitado.toLower(), QStringLiteral("7x"));
+    roteiro.espera(Dialogos::Tipo::Erro,
+                   QStringLiteral("Valor inválido em \"Série\": \"%1\" não é um número.").arg(digitado));
+    QTest::keyClick(serie, Qt::Key_Tab);
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(serie->text(), digitado);
+    EXPECT_TRUE(serie->isEnabled());
+    EXPECT_EQ(TQVPadrao::CorFundo(serie), TQVPadrao::CorInvalido());
+    QTest::qWait(10);
+    ASSERT_TRUE(serie->hasFocus());
+    serie->selectAll();
+    QTest::keyClicks(serie, QStringLiteral("7"));
     QTest::keyClick(serie, Qt::Key_Tab);
     EXPECT_EQ(serie->text(), QStringLiteral("7"));
     EXPECT_FALSE(serie->isEnabled());

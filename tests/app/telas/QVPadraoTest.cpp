@@ -18,10 +18,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -546,6 +549,12 @@ TEST(QVPadrao, CnpjCpfExitPunctuatesAndPaints)
     TQVPadrao::PadraoCNPJ_CPF_Exit(&e);
     EXPECT_EQ(e.text(), "");
     EXPECT_EQ(TQVPadrao::CorFundo(&e), QColor(245, 169, 169));
+
+    // a letter typed for a digit: what was typed stays, painted as wrong
+    e.setText("111A44477700");
+    TQVPadrao::PadraoCNPJ_CPF_Exit(&e);
+    EXPECT_EQ(e.text(), "111A44477700");
+    EXPECT_EQ(TQVPadrao::CorFundo(&e), QColor(245, 169, 169));
 }
 
 // Whatever colour its value gave it, a disabled edit looks disabled, on screen
@@ -613,6 +622,138 @@ TEST(QVPadrao, BoundKeyFiltersAndExitHandlersWorkOnRealKeys)
     EXPECT_EQ(f.focusWidget(), f.edit2);
     QTest::keyClicks(f.edit2, "abfiq9u-z");
     EXPECT_EQ(f.edit2->text(), "AB9Z");
+}
+
+// A letter typed into a whole-number box stays as it does in a value box
+// ("7x" is no series 7): the box is painted as wrong on leaving and loses the
+// colour once mended. A phone or postal code box keeps such a text as typed
+// instead of making a number of its digits.
+TEST(QVPadrao, WholeNumberBoxKeepsALetterAndIsPaintedOnLeaving)
+{
+    const struct {
+        const char *nome;
+        std::function<void(QObject *)> saida;
+        const char *digitado, *mantido, *corrigido, *formatado;
+    } casos[] = {
+        {"Numero", &TQVPadrao::PadraoNumeroExit, "7X", "7X", "7", "7"},
+        {"Fone", &TQVPadrao::PadraoFoneExit, "4133O01234", "4133O01234", "4133001234", "(41) 3300-1234"},
+        {"CEP", &TQVPadrao::PadraoCEP_Exit, "8OO10000", "8OO10000", "80010000", "80010-000"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        FormTeste f;
+        TQVPadrao::LigaTecla(f.edit1, &TQVPadrao::PadraoNumeroKeyPress);
+        TQVPadrao::LigaSaida(f.edit1, c.saida);
+        ASSERT_TRUE(Telas::ativa(&f));
+        f.edit1->setFocus();
+        QTest::keyClicks(f.edit1, c.digitado);
+        EXPECT_EQ(f.edit1->text(), c.digitado);
+        QTest::keyClick(f.edit1, Qt::Key_Tab);
+        EXPECT_EQ(f.edit1->text(), c.mantido);
+        EXPECT_EQ(TQVPadrao::CorFundo(f.edit1), TQVPadrao::CorInvalido());
+        f.edit1->setFocus();
+        QTest::keyClicks(f.edit1, c.corrigido);
+        QTest::keyClick(f.edit1, Qt::Key_Tab);
+        EXPECT_EQ(f.edit1->text(), c.formatado);
+        EXPECT_NE(TQVPadrao::CorFundo(f.edit1), TQVPadrao::CorInvalido());
+    }
+}
+
+// A masked box (postal code, phone) entered by Tab, by the program or by a click
+// has its whole content selected, as a number box: what is typed replaces it.
+TEST(QVPadrao, MaskedBoxEnteredHasItsContentSelected)
+{
+    enum class Como { Tab, Programa, Clique, CliqueNoFoco };
+    for (const Como como : {Como::Tab, Como::Programa, Como::Clique, Como::CliqueNoFoco}) {
+        SCOPED_TRACE(int(como));
+        FormTeste f;
+        f.edit1->setInputMask("99999-999;_");
+        TQVPadrao::LigaTecla(f.edit1, &TQVPadrao::PadraoNumeroKeyPress);
+        f.edit1->setText("80010000");
+        ASSERT_TRUE(Telas::ativa(&f));
+        const QPoint fim(f.edit1->width() - 5, f.edit1->height() / 2);
+        switch (como) {
+        case Como::Tab:
+            f.edit2->setFocus(); // edit1 is the first in the tab order
+            QTest::keyClick(f.edit2, Qt::Key_Backtab);
+            break;
+        case Como::Programa:
+            f.edit1->setFocus();
+            break;
+        case Como::Clique:
+            f.edit2->setFocus();
+            QTest::mouseClick(f.edit1, Qt::LeftButton, {}, fim);
+            break;
+        case Como::CliqueNoFoco:
+            f.edit1->setFocus();
+            QTest::qWait(10);
+            QTest::mouseClick(f.edit1, Qt::LeftButton, {}, fim);
+            break;
+        }
+        QTest::qWait(10);
+        ASSERT_EQ(f.focusWidget(), f.edit1);
+        EXPECT_EQ(f.edit1->selectedText(), "80010-000");
+        QTest::keyClicks(f.edit1, "81200300");
+        EXPECT_EQ(f.edit1->text(), "81200-300");
+    }
+}
+
+// The save's check of its number boxes: the first box whose text is no number of
+// its kind is refused naming the field and showing what was typed; it is painted,
+// its page shown and focused. An empty box is zero, unless the field needs one.
+TEST(QVPadrao, SaveCheckRefusesTheFirstGarbledBoxNamingIt)
+{
+    using T = TQVPadrao::TipoNumero;
+    const struct {
+        T tipo;
+        const char *texto;
+        const char *recusa; // null: taken
+        bool obrigatorio = false;
+    } casos[] = {
+        {T::Inteiro, "7", nullptr},
+        {T::Inteiro, "", nullptr},
+        {T::Inteiro, " ", "Valor inválido em \"Campo\": \" \" não é um número.", true},
+        {T::Valor, "", "Valor inválido em \"Campo\": \"\" não é um número.", true},
+        {T::Inteiro, " 12 ", nullptr},
+        {T::Inteiro, "7x", "Valor inválido em \"Campo\": \"7x\" não é um número."},
+        {T::Inteiro, "7,5", "Valor inválido em \"Campo\": \"7,5\" não é um número inteiro."},
+        {T::Valor, "1.234,56", nullptr},
+        {T::Valor, "-3,5", nullptr},
+        {T::Valor, "5OO,OO", "Valor inválido em \"Campo\": \"5OO,OO\" não é um número."},
+        {T::Valor, "3,5-5,0000", "Valor inválido em \"Campo\": \"3,5-5,0000\" não é um número."},
+        {T::Digitos, "(41) 3300-1234", nullptr},
+        {T::Digitos, "80010-000", nullptr},
+        {T::Digitos, "8OO10-000", "Valor inválido em \"Campo\": \"8OO10-000\" não é um número."},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        FormTeste f;
+        auto *paginas = new QTabWidget(&f);
+        paginas->addTab(new QWidget, "Um");
+        auto *pagina = new QWidget;
+        paginas->addTab(pagina, "Dois");
+        auto *caixa = new QLineEdit(pagina);
+        f.edit1->setText("10");
+        caixa->setText(QString::fromUtf8(c.texto));
+        ASSERT_TRUE(Telas::ativa(&f));
+        f.edit2->setFocus();
+        RoteiroDialogos roteiro;
+        if (c.recusa)
+            roteiro.espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.recusa));
+        const bool aceito =
+            TQVPadrao::ConfereNumeros({{f.edit1, "Primeiro", T::Inteiro}, {caixa, "Campo", c.tipo, c.obrigatorio}});
+        EXPECT_EQ(aceito, c.recusa == nullptr);
+        EXPECT_TRUE(roteiro.cumprido());
+        EXPECT_EQ(roteiro.mostrados().size(), c.recusa ? 1 : 0);
+        EXPECT_EQ(caixa->text(), QString::fromUtf8(c.texto)) << "never rewritten";
+        if (c.recusa) {
+            EXPECT_EQ(paginas->currentWidget(), pagina);
+            EXPECT_EQ(f.focusWidget(), caixa);
+            EXPECT_EQ(TQVPadrao::CorFundo(caixa), TQVPadrao::CorInvalido());
+        } else {
+            EXPECT_EQ(f.focusWidget(), f.edit2);
+        }
+    }
 }
 
 } // namespace

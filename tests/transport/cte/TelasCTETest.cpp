@@ -133,7 +133,7 @@ TEST_F(TelasCTE, DoubleClickUnlocksSeriesAndNumberAndLeavingWritesTheSettings)
 {
     const int id = linha(1, 5);
     auto e = editor(acEditar, id);
-    digitaSerieENumero(e.get(), "GroupBoxNCT");
+    digitaSerieENumero(e.get(), "GroupBoxNCT", *roteiro);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(cfg().SerieCTE(), 7);
     EXPECT_EQ(valor(S("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTE_NUMERO'")).asString(), S("121"));

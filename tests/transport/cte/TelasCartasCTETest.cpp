@@ -208,11 +208,24 @@ TEST_F(TelasCartasCTE, ALetterIsWrittenEditedAndDeletedFromTheKeyboard)
     clica(&t, "btnNovo");
     digita(&t, S("infCarga"));
     digita(&t, S("proPred"));
-    // Only digits reach the item number; leaving it writes it whole.
+    // A letter in the item number stays as typed, painted as wrong, and the save
+    // refuses it naming the box; digits alone are written whole on leaving.
     QLineEdit *item = filho<QLineEdit>(&t, "EditNroItem");
     item->selectAll();
     digita(&t, S("0a2"));
+    EXPECT_EQ(item->text().toUpper(), S("0A2"));
+    EXPECT_EQ(TQVPadrao::CorFundo(item), TQVPadrao::CorInvalido());
+    QTest::keyClicks(Telas::foco(&t), S("moveis usados"));
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Valor inválido em \"Num Item\": \"%1\" não é um número.").arg(item->text()));
+    clica(&t, "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(t.QtdRegistros(), 0);
+    EXPECT_TRUE(item->hasFocus());
+    item->selectAll();
+    digita(&t, S("02"));
     EXPECT_EQ(item->text(), S("2"));
+    EXPECT_NE(TQVPadrao::CorFundo(item), TQVPadrao::CorInvalido());
+    filho<QLineEdit>(&t, "EditValor")->clear(); // typed again below, as at first
     QTest::keyClicks(Telas::foco(&t), S("moveis usados"));
     confereTela(&t, "cte-cartas-edicao");
     clica(&t, "btnSalvar");

@@ -303,7 +303,7 @@ TEST_F(TelaEditorCTEOS, DoubleClickUnlocksSeriesAndNumberAndLeavingWritesTheSett
 {
     const int id = linhaComTomador(5);
     auto e = editor(acEditar, id);
-    digitaSerieENumero(e.get(), "GroupBoxNumero");
+    digitaSerieENumero(e.get(), "GroupBoxNumero", *roteiro);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(cfg().SerieCTEOS(), 7);
     EXPECT_EQ(valor(S("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTEOS_NUMERO'")).asString(), S("121"));
@@ -439,9 +439,10 @@ TEST_F(TelaEditorCTEOS, SalvarRefusesValueTakerAndDescriptionInThisOrderStoringN
     digita(caixa(e.get(), "EditVTPREST"), S("5OO,OO"));
     EXPECT_EQ(caixa(e.get(), "EditVTPREST")->text(), S("5OO,OO"));
     EXPECT_EQ(TQVPadrao::CorFundo(caixa(e.get(), "EditVTPREST")), TQVPadrao::CorInvalido());
-    roteiro->espera(Dialogos::Tipo::Erro, S("\"5OO,OO\" não é um valor válido para Valor Tot Serviço"));
+    roteiro->espera(Dialogos::Tipo::Erro, S("Valor inválido em \"Valor Tot Serviço\": \"5OO,OO\" não é um número."));
     clica(e.get(), "btnSalvar");
     EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(caixa(e.get(), "EditVTPREST")->hasFocus());
     EXPECT_EQ(col(id, "VTPREST").asCurrency(), Currency(2500));
     saiSemSalvar(e.get());
 }

@@ -256,7 +256,8 @@ TEST_P(TelasCartasFamilias, SequencesStartAgainAtOneOnceAllLettersWereDeleted)
 {
     const Familia f = GetParam();
     TTelaCartaCorrecao &t = abre(f);
-    escreve(t, "infServico", "xDescServ", "0a3", "excursao escolar");
+    // (a letter in the item number is refused: TelasCartasCTE shows it)
+    escreve(t, "infServico", "xDescServ", "03", "excursao escolar");
     ASSERT_EQ(t.QtdRegistros(), 1);
     const int primeira = atual(t);
     EXPECT_EQ(carta(f, primeira, "SEQUENCIA").asInteger(), 1);

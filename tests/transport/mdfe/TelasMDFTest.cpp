@@ -372,7 +372,15 @@ TEST_F(TelasMDF, KeysFormatsAndTheUnsavedQuestion)
     serie->selectAll();
     QTest::keyClicks(serie, S("3a"));
     QTest::keyClick(serie, Qt::Key_Tab);
-    EXPECT_EQ(serie->text(), S("3"));
+    // a letter stays in the series too: painted as wrong, the save refuses it
+    // naming the box and stores nothing
+    EXPECT_EQ(serie->text(), S("3A"));
+    EXPECT_EQ(TQVPadrao::CorFundo(serie), TQVPadrao::CorInvalido());
+    roteiro->espera(Dialogos::Tipo::Erro, S("Valor inválido em \"Série\": \"3A\" não é um número."));
+    clica(e.get(), "btnSalvar");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(serie->hasFocus());
+    EXPECT_FALSE(e->Salvo());
 
     // Esc with an edit asks; No keeps the editor open, Yes closes it storing nothing.
     roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), false);
@@ -615,14 +623,19 @@ TEST_F(TelasMDF, DriversCheckNameAndCpfEditInPlaceAndDeleteWithDel)
     QTest::keyClick(nome, Qt::Key_Return);
     EXPECT_EQ(nome->text(), S("ANA DA SILVA"));
     EXPECT_TRUE(cpf->hasFocus());
-    QTest::keyClicks(cpf, S("111a44477700"));
-    EXPECT_EQ(cpf->text(), S("11144477700")); // digits only
-    QTest::keyClick(cpf, Qt::Key_Return);
-    EXPECT_EQ(cpf->text(), S("111.444.777-00"));
-    EXPECT_EQ(TQVPadrao::CorFundo(cpf), TQVPadrao::CorInvalido());
-    roteiro->espera(Dialogos::Tipo::Aviso, S("CPF inválido!"));
-    clica(&f, "btnSalvar");
-    EXPECT_TRUE(cpf->hasFocus());
+    // A wrong CPF is refused; a letter typed stays as typed (no other CPF made of
+    // the digits beside it).
+    for (const auto &[digitado, mostrado] : {std::pair{"111a44477700", "111A44477700"},
+                                             std::pair{"11144477700", "111.444.777-00"}}) {
+        cpf->selectAll();
+        QTest::keyClicks(cpf, S(digitado));
+        QTest::keyClick(cpf, Qt::Key_Return);
+        EXPECT_EQ(cpf->text(), S(mostrado));
+        EXPECT_EQ(TQVPadrao::CorFundo(cpf), TQVPadrao::CorInvalido());
+        roteiro->espera(Dialogos::Tipo::Aviso, S("CPF inválido!"));
+        clica(&f, "btnSalvar");
+        EXPECT_TRUE(cpf->hasFocus());
+    }
     cpf->selectAll();
     QTest::keyClicks(cpf, S("11144477735"));
     QTest::keyClick(cpf, Qt::Key_Return);

@@ -86,10 +86,15 @@ Dialogos::Resposta FormularioEntrada::responder(const Dialogos::Pedido &p)
             edit->setEchoMode(QLineEdit::Password);
             edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));
         }
-        if (p.tipo == Tipo::EntradaCNPJCPF || p.tipo == Tipo::EntradaInteiro)
-            TQVPadrao::LigaTecla(edit, [](QObject *, QChar c) { return TQVBase::FiltraTeclaNumero(c); });
+        // A letter typed into a number stays, as in every number box: dropped, "1a5"
+        // would be taken as 15. The answer is then refused, or closes as no number.
+        // A document takes the letters a CNPJ may have.
+        if (p.tipo == Tipo::EntradaCNPJCPF)
+            TQVPadrao::LigaTecla(edit, TQVPadrao::PadraoDocKeyPress);
+        if (p.tipo == Tipo::EntradaInteiro)
+            TQVPadrao::LigaTecla(edit, TQVPadrao::PadraoNumeroKeyPress);
         if (p.tipo == Tipo::EntradaValor) {
-            TQVPadrao::LigaTecla(edit, [](QObject *, QChar c) { return TQVBase::FiltraTeclaValor(c); });
+            TQVPadrao::LigaTecla(edit, TQVPadrao::PadraoValorKeyPress);
             const int decimais = p.decimais;
             TQVPadrao::LigaSaida(edit, [decimais](QObject *s) {
                 TQVPadrao::ReformataNumero(static_cast<QLineEdit *>(s), decimais);

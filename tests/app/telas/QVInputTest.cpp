@@ -110,11 +110,43 @@ TEST_F(QVInputTest, IntegerShowsTheVariableAndTakesANumber)
     noDialogo([](QWidget *w) {
         EXPECT_EQ(edit(w)->text(), "-42");
         edit(w)->selectAll();
-        QTest::keyClicks(edit(w), "1a5");
+        QTest::keyClicks(edit(w), "15");
         QTest::keyClick(edit(w), Qt::Key_Return); // Enter answers
     });
     EXPECT_TRUE(in.PedeInteiro("Inteiro", "Digite", v));
     EXPECT_EQ(v, 15);
+}
+
+// A letter typed into a number stays: "1a5" is no 15. The integer closes as no
+// number (as one with a decimal does); the value is refused and the dialog stays.
+TEST_F(QVInputTest, LetterInANumberIsKeptAndNeverTakenAsAnotherNumber)
+{
+    TQVInput in;
+    int n = 7;
+    noDialogo([](QWidget *w) {
+        edit(w)->selectAll();
+        QTest::keyClicks(edit(w), "1a5");
+        EXPECT_EQ(edit(w)->text(), "1a5");
+        QTest::keyClick(edit(w), Qt::Key_Return);
+    });
+    EXPECT_FALSE(in.PedeInteiro("Inteiro", "Digite", n));
+    EXPECT_EQ(n, 0);
+
+    roteiro.espera(Dialogos::Tipo::Aviso, "Valor inválido!");
+    Currency v = 5;
+    noDialogo([](QWidget *w) {
+        edit(w)->selectAll();
+        QTest::keyClicks(edit(w), "5OO,OO");
+        EXPECT_EQ(edit(w)->text(), "5OO,OO");
+        QTest::keyClick(edit(w), Qt::Key_Return);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Telas::foco(w) == edit(w); }, 1000));
+        QTest::keyClicks(edit(w), "500,00");
+        QTest::keyClick(edit(w), Qt::Key_Return);
+    });
+    EXPECT_TRUE(in.PedeValor("Valor", "Digite", 2, v));
+    EXPECT_EQ(v, Currency(500));
+    EXPECT_TRUE(roteiro.cumprido());
 }
 
 TEST_F(QVInputTest, ValueIsRoundedWhenTheFocusLeavesAndAfterOk)
@@ -124,7 +156,7 @@ TEST_F(QVInputTest, ValueIsRoundedWhenTheFocusLeavesAndAfterOk)
     noDialogo([](QWidget *w) {
         EXPECT_EQ(edit(w)->text(), "1,50");
         edit(w)->selectAll();
-        QTest::keyClicks(edit(w), "-12.346x");
+        QTest::keyClicks(edit(w), "-12.346");
         QTest::keyClick(edit(w), Qt::Key_Return); // rounded, then answered
         EXPECT_EQ(edit(w)->text(), "-12,35");
     });
@@ -235,14 +267,24 @@ TEST_F(QVInputTest, ValidCpfComesBackPunctuatedOrAsDigits)
     EXPECT_EQ(t, "52998224725");
 }
 
+// A CNPJ with letters is typed as it is written, and comes back as stored.
+TEST_F(QVInputTest, CnpjWithLettersIsTypedAndComesBackWhole)
+{
+    TQVInput in;
+    QString t;
+    digitaEConfirma("12abc34501de35");
+    EXPECT_TRUE(in.PedeCNPJCPF(t, false));
+    EXPECT_EQ(t, "12ABC34501DE35");
+}
+
 TEST_F(QVInputTest, InvalidDocumentWarnsClearsAndStays)
 {
     roteiro.espera(Dialogos::Tipo::Aviso, "Documento inválido!");
     TQVInput in;
     QString t;
     noDialogo([](QWidget *w) {
-        QTest::keyClicks(edit(w), "12345678900abc");
-        EXPECT_EQ(edit(w)->text(), "12345678900");
+        QTest::keyClicks(edit(w), "12345678900abc/");
+        EXPECT_EQ(edit(w)->text(), "12345678900abc");
         QTest::mouseClick(ok(w), Qt::LeftButton);
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(edit(w)->text(), "");

@@ -128,6 +128,11 @@ Currency TTelaParcelas::taxaJuros() const
     return ok ? TQVBase::Divide(p, Currency(100), 4) : Currency();
 }
 
+bool TTelaParcelas::acrescimosLegiveis()
+{
+    return ConfereNumeros({{EditMulta, S("Multa R$")}, {EditJuros, S("Juros %")}});
+}
+
 void TTelaParcelas::iniciaControles()
 {
     EditRecebido->setText(S("0,00"));
@@ -167,6 +172,8 @@ void TTelaParcelas::CheckBoxCobrarAcrescimoChange()
 
 void TTelaParcelas::btnRecalcularClick()
 {
+    if (!acrescimosLegiveis())
+        return;
     bool okMulta = false, okJuros = false;
     const Currency m = Currency::parse(EditMulta->text(), &okMulta);
     const Currency j = Currency::parse(EditJuros->text(), &okJuros);

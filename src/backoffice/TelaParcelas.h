@@ -44,6 +44,9 @@ protected:
     // (percentage / 100, 4 decimals); 0 for what does not convert.
     Currency multa() const;
     Currency taxaJuros() const;
+    // Whether both boxes hold a number; the first that does not is refused
+    // naming it. A listing checks it first: a garbled rate never lists as 0.
+    bool acrescimosLegiveis();
     // Sets up the fine and interest controls from the settings, without
     // listing; fills the payment forms and card brands.
     void iniciaControles();

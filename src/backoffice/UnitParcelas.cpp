@@ -181,6 +181,8 @@ void TFormParcelas::showEvent(QShowEvent *e)
 
 void TFormParcelas::ConsultarParcelas(int id)
 {
+    if (!acrescimosLegiveis())
+        return;
     TVenda v;
     const int n = v.ListarParcelas(BufDados, ID_Venda, dtpDataCalculo->date(), taxaJuros(), multa(),
                                    CheckBoxAtivas->isChecked(), id);

@@ -145,6 +145,8 @@ void TFormParcelasVencidas::CarregaCliente()
 
 void TFormParcelasVencidas::ConsultarParcelas(int id)
 {
+    if (!acrescimosLegiveis())
+        return;
     CarregaCliente();
     TVenda v;
     const int n = v.ListarParcelasVencidas(BufDados, id, dtpInicio->date(), dtpFim->date(), dtpDataCalculo->date(),

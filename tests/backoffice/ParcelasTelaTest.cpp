@@ -215,7 +215,9 @@ TEST_F(ParcelasTelaTest, RecalculatingChecksTheRatesAndKeepsThemAsDefaults)
     auto *recalcular = achar<QPushButton>(*tela, "btnRecalcular");
     struct Caso {
         const char *multa, *juros, *aviso;
-    } casos[] = {{"-1", "2", "Multa não pode ser negativa!"},
+    } casos[] = {{"2,OO", "2", "Valor inválido em \"Multa R$\": \"2,OO\" não é um número."},
+                 {"2", "6X", "Valor inválido em \"Juros %\": \"6X\" não é um número."},
+                 {"-1", "2", "Multa não pode ser negativa!"},
                  {"2", "100,01", "Juros não pode ser maior que 100%"},
                  {"2", "-1", "Juros não pode ser negativo!"}};
     for (const Caso &c : casos) {
@@ -232,6 +234,15 @@ TEST_F(ParcelasTelaTest, RecalculatingChecksTheRatesAndKeepsThemAsDefaults)
     EXPECT_EQ(config->Juros(), M("6"));
     clica(achar<QTableView>(*tela, "DBGridDados"), 0, ColunaX);
     EXPECT_EQ(rotulo(*tela, "LabelTotalSelecionado"), S("R$ 107,00")); // 100 + 4 + 100 * 0,06 / 30 * 15
+
+    // listing again never takes a garbled rate as 0: it is refused naming the box,
+    // and the list and its ticks stay as they were
+    multa->setText(S("4X"));
+    roteiro.espera(Tipo::Aviso, S("Valor inválido em \"Multa R$\": \"4X\" não é um número."));
+    Q_EMIT achar<QTableView>(*tela, "DBGridDados")->horizontalHeader()->sectionClicked(ColunaX);
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(rotulo(*tela, "LabelTotalSelecionado"), S("R$ 107,00"));
+    EXPECT_EQ(config->Multa(), M("4"));
 }
 
 TEST_F(ParcelasTelaTest, ChangingTheValueRefusesZeroAndRecordsTheChange)

@@ -450,8 +450,12 @@ void TFormFinalizaVenda::EditValorExit()
 {
     bool ok = false;
     const Currency valor = Currency::parse(EditValor->text(), &ok);
-    if (!ok)
-        return; // F3 says what is wrong with it
+    if (!ok) {
+        PintaFundo(EditValor, CorInvalido()); // and F3 says what is wrong with it
+        return;
+    }
+    if (CorFundo(EditValor) == CorInvalido())
+        PintaFundo(EditValor);
     EditValor->setText(TQVBase::FormataValor(valor, 2, false));
     m_troco = valor > m_restante ? valor - m_restante : Currency();
     LabelTroco->setText(R(m_troco));
@@ -539,17 +543,18 @@ void TFormFinalizaVenda::RegistrarPagamentoExecute()
     const int bandeira = ComboBoxCartoes->isEnabled() && ComboBoxCartoes->currentIndex() >= 0
                              ? ComboBoxCartoes->currentData().toInt()
                              : -1;
-    bool ok = false;
-    Currency valor = Currency::parse(EditValor->text(), &ok);
     auto voltaAoValor = [this] {
         EditValor->setFocus();
         EditValor->selectAll();
     };
-    if (!ok) {
-        TQVBase::Aviso(S("Valor inválido!"));
+    // refused naming the box, shown red; never read as another amount
+    if (!ConfereNumeros({{EditValor, S("Valor"), TipoNumero::Valor, true}})) {
         voltaAoValor();
         return;
     }
+    if (CorFundo(EditValor) == CorInvalido())
+        PintaFundo(EditValor);
+    Currency valor = Currency::parse(EditValor->text().trimmed());
     // The change comes from the box as it stands now: the cashier may press F3
     // without leaving it.
     Currency troco = valor > m_restante ? valor - m_restante : Currency();

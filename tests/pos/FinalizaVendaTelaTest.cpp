@@ -315,7 +315,8 @@ TEST_F(FinalizaVendaTest, FinalizarSoQuandoNadaResta)
     const std::pair<const char *, const char *> recusados[] = {
         {"0", "Valor do pagamento ou parcela não pode ser zerado!"},
         {"-5", "Valor do pagamento ou parcela não pode ser negativo!"},
-        {"1,2,3", "Valor inválido!"},
+        {"1,2,3", "Valor inválido em \"Valor\": \"1,2,3\" não é um número."},
+        {"5OO,OO", "Valor inválido em \"Valor\": \"5OO,OO\" não é um número."},
     };
     for (const auto &[valor, aviso] : recusados)
         roteiro.espera(Tipo::Aviso, S(aviso));
@@ -330,8 +331,11 @@ TEST_F(FinalizaVendaTest, FinalizarSoQuandoNadaResta)
             EXPECT_EQ(f.BufPagamentos().quantidade(), 0) << valor;
             EXPECT_EQ(f.focusWidget(), f.findChild<QLineEdit *>(S("EditValor")));
         }
+        // the garbled one is shown red until a good value is taken
+        EXPECT_EQ(TQVPadrao::CorFundo(f.findChild<QLineEdit *>(S("EditValor"))), TQVPadrao::CorInvalido());
         digita(&f, "30");
         tecla(&f, Qt::Key_F3);
+        EXPECT_NE(TQVPadrao::CorFundo(f.findChild<QLineEdit *>(S("EditValor"))), TQVPadrao::CorInvalido());
         EXPECT_EQ(texto(f, "LabelRestante"), S("R$ 7,00"));
         EXPECT_FALSE(fechar->isEnabled());
         tecla(&f, Qt::Key_F12); // nothing happens yet

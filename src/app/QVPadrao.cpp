@@ -135,10 +135,7 @@ private:
         else
             // a masked box puts its cursor on the first blank after this filter
             // has seen the focus: the selection comes after that
-            QTimer::singleShot(0, m_edit, [e = m_edit] {
-                if (e->hasFocus())
-                    e->selectAll();
-            });
+            selecionaDepois();
     }
 
     // A click places the cursor where it lands, and the blank before a
@@ -176,10 +173,17 @@ private:
             !m_edit->text().isEmpty() && m_edit->cursorPositionAt(ev->position().toPoint()) == 0;
         if (entrando || antesDeTudo)
             // after the line edit's own release handling, which may still deselect
-            QTimer::singleShot(0, m_edit, [e = m_edit] {
-                if (e->hasFocus())
-                    e->selectAll();
-            });
+            selecionaDepois();
+    }
+
+    // Selects the whole content once the events being handled are over, if the
+    // box still has the focus.
+    void selecionaDepois()
+    {
+        QTimer::singleShot(0, m_edit, [e = m_edit] {
+            if (e->hasFocus())
+                e->selectAll();
+        });
     }
 
     QLineEdit *m_edit;
@@ -297,6 +301,14 @@ QColor TQVPadrao::CorFundo(const QWidget *edit)
     return edit->palette().color(QPalette::Base);
 }
 
+void TQVPadrao::MarcaErrado(QWidget *edit, bool errado)
+{
+    if (errado)
+        PintaFundo(edit, CorInvalido());
+    else if (CorFundo(edit) == CorInvalido())
+        PintaFundo(edit);
+}
+
 void TQVPadrao::setMaiusculas(QLineEdit *edit, bool ligado)
 {
     const bool ja = edit->property("trovexMaiusculasLigado").toBool();
@@ -371,10 +383,7 @@ bool temLetra(const QString &texto)
 bool digitosComLetra(QLineEdit *e)
 {
     const bool letra = temLetra(e->text());
-    if (letra)
-        TQVPadrao::PintaFundo(e, TQVPadrao::CorInvalido());
-    else if (TQVPadrao::CorFundo(e) == TQVPadrao::CorInvalido())
-        TQVPadrao::PintaFundo(e);
+    TQVPadrao::MarcaErrado(e, letra);
     return letra;
 }
 
@@ -398,16 +407,11 @@ QChar TQVPadrao::PadraoDocKeyPress(QObject *sender, QChar tecla)
 void TQVPadrao::ReformataNumero(QLineEdit *e, int decimais)
 {
     const QString texto = e->text().trimmed();
-    bool ok = texto.isEmpty();
-    const Currency v = ok ? Currency() : Currency::parse(texto, &ok);
-    if (!ok) {
-        PintaFundo(e, CorInvalido());
+    const bool ok = NumeroLegivel(texto, TipoNumero::Valor);
+    MarcaErrado(e, !ok);
+    if (!ok)
         return;
-    }
-    if (CorFundo(e) == CorInvalido())
-        PintaFundo(e);
     // a number is written as the system always wrote it (12,345 gives 12,35)
-    Q_UNUSED(v);
     e->setText(TQVBase::FormataValorTexto(texto, decimais, false));
 }
 

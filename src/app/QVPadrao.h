@@ -62,6 +62,9 @@ public:
     // CorFundo is the background the edit shows in its present state.
     static void PintaFundo(QWidget *edit, const QColor &cor = QColor());
     static QColor CorFundo(const QWidget *edit);
+    // Paints the edit as wrong, or, when it is not, takes away a wrong colour it
+    // shows (any other colour stays).
+    static void MarcaErrado(QWidget *edit, bool errado);
 
     // Upper case on or off for one line edit (AplicaPadroes turns it on).
     static void setMaiusculas(QLineEdit *edit, bool ligado);

@@ -38,12 +38,10 @@ QLineEdit *TFormItemNF::CaixaValor(const char *nome, int casas, int maximo)
     // naming the box (LeValor): it never shows 0 in its place.
     LigaSaida(e, [casas](QObject *s) {
         auto *caixa = static_cast<QLineEdit *>(s);
-        if (!NumeroLegivel(caixa->text(), TipoNumero::Valor)) {
-            PintaFundo(caixa, CorInvalido());
+        const bool legivel = NumeroLegivel(caixa->text(), TipoNumero::Valor);
+        MarcaErrado(caixa, !legivel);
+        if (!legivel)
             return;
-        }
-        if (CorFundo(caixa) == CorInvalido())
-            PintaFundo(caixa);
         MostraValor(caixa, Currency::parse(caixa->text().trimmed()), casas);
     });
     MostraValor(e, Currency(), casas);

@@ -485,12 +485,9 @@ void TFormConfigFiscal::EditLarguraNFCExit(QLineEdit *sender)
     // settings (a note numbered from 0)
     // (a decimal is rounded to a whole number, as the number boxes do)
     const QString recusa = NumeroRecusado({sender, m_nomesNumeros.value(sender), TipoNumero::Valor});
-    if (!recusa.isEmpty()) {
-        PintaFundo(sender, CorInvalido());
+    MarcaErrado(sender, !recusa.isEmpty());
+    if (!recusa.isEmpty())
         throw ErroLocalizado(recusa);
-    }
-    if (CorFundo(sender) == CorInvalido())
-        PintaFundo(sender);
     bool ok = false;
     QString t = TQVBase::FormataValorTexto(sender->text().trimmed(), 0, false);
     const int v = t.toInt(&ok);

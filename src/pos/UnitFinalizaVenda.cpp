@@ -450,12 +450,9 @@ void TFormFinalizaVenda::EditValorExit()
 {
     bool ok = false;
     const Currency valor = Currency::parse(EditValor->text(), &ok);
-    if (!ok) {
-        PintaFundo(EditValor, CorInvalido()); // and F3 says what is wrong with it
-        return;
-    }
-    if (CorFundo(EditValor) == CorInvalido())
-        PintaFundo(EditValor);
+    MarcaErrado(EditValor, !ok);
+    if (!ok)
+        return; // F3 says what is wrong with it
     EditValor->setText(TQVBase::FormataValor(valor, 2, false));
     m_troco = valor > m_restante ? valor - m_restante : Currency();
     LabelTroco->setText(R(m_troco));
@@ -552,8 +549,7 @@ void TFormFinalizaVenda::RegistrarPagamentoExecute()
         voltaAoValor();
         return;
     }
-    if (CorFundo(EditValor) == CorInvalido())
-        PintaFundo(EditValor);
+    MarcaErrado(EditValor, false);
     Currency valor = Currency::parse(EditValor->text().trimmed());
     // The change comes from the box as it stands now: the cashier may press F3
     // without leaving it.

@@ -171,6 +171,7 @@ Currency TFormPagamentos::valorDigitado(bool &ok)
 void TFormPagamentos::insere(Currency valor)
 {
     TVenda v;
+    v.ExigeCaixaAberto(valor < Currency() ? S("estornar valores") : S("registrar pagamentos"));
     const int id = v.InserirPagamento(ID_Venda, 0, true, CombosPagamento::Bandeira(ComboBoxCartao),
                                       ComboBoxFormaPagamento->currentData().toInt(), EditIdentificacao->text().trimmed(),
                                       Currency(), Currency(), valor);

@@ -264,14 +264,13 @@ int TVenda::InserirPagamento(int idVenda, int idParcela, bool commit, int idBand
     int id = 0;
     try {
         TGuardaTransacao guarda(db().Transacao());
-        const int abertura = IDAberturaCaixaAtual();
+        const int abertura = ExigeCaixaAberto(S("registrar pagamentos"));
         TFbQuery &q = db().Comando(
             S("INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, "
               "ID_BANDEIRA, ID_PARCELA, VALOR, JUROS, TROCO, DESCR, DATA, HORA, ATIVO) VALUES (:ID_VENDA, "
               ":ID_ABERTURA_CAIXA, :ID_FORMA_PAGAMENTO, :ID_USUARIO, :NCAIXA, :ID_BANDEIRA, :ID_PARCELA, :VALOR, "
               ":JUROS, :TROCO, :DESCR, CURRENT_DATE, CURRENT_TIME, TRUE) RETURNING(ID)"),
             {{S("ID_VENDA"), idVenda},
-             // no opening: 0, which the reference to the openings refuses
              {S("ID_ABERTURA_CAIXA"), abertura},
              {S("ID_FORMA_PAGAMENTO"), idFormaPagamento},
              {S("ID_USUARIO"), usuario()},

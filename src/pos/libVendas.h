@@ -66,6 +66,10 @@ public:
     int IDAberturaCaixaAtual();
     // The same, raising "Nenhum caixa aberto!" when none is open.
     int IDAberturaCaixaAtualObrigatoria();
+    // A payment belongs to this terminal's open opening: its ID; with none open,
+    // raises "Nenhum caixa aberto neste terminal!\rAbra o caixa antes de " +
+    // `acao` + ".", so the caller can stop before anything is written.
+    int ExigeCaixaAberto(const QString &acao);
     // Whether the newest opening of terminal `nCaixa` is open (false: never opened).
     bool CaixaAberto(int nCaixa);
     // Opens this terminal with the float `troco` and prints the opening receipt;
@@ -253,6 +257,8 @@ public:
     // The change is recorded once, on the first payment written. Returns the
     // receipt lines (printed when ImprimeRecebimento is on). A failure writes
     // nothing and raises "Erro ao inserir pagamento!" + "\r" + the cause.
+    // With no cash opening open on this terminal it raises the ExigeCaixaAberto
+    // text before anything is written or printed.
     // Each ticked installment is locked and read again first: one paid or
     // changed since it was listed (another terminal) stops the receive with a
     // warning, nothing written, and an empty list.

@@ -39,6 +39,14 @@ int TVenda::IDAberturaCaixaAtualObrigatoria()
     return id;
 }
 
+int TVenda::ExigeCaixaAberto(const QString &acao)
+{
+    const int id = IDAberturaCaixaAtual();
+    if (id <= 0)
+        throw EQVBase(S("Nenhum caixa aberto neste terminal!\rAbra o caixa antes de %1.").arg(acao));
+    return id;
+}
+
 Currency TVenda::ListarEstornosCaixa(TMemDataset &dados, int idAbertura)
 {
     try {

@@ -187,6 +187,8 @@ QStringList TVenda::ReceberParcelas(TMemDataset &dados, int idFormaPagamento, co
                                     int idBandeira, Currency troco, Currency recebido)
 {
     m_Imprime = false;
+    // A payment row needs this terminal's open opening: told before any write.
+    ExigeCaixaAberto(S("receber parcelas"));
     const QDateTime agora = QDateTime::currentDateTime();
     QStringList l;
     l << S("Data: ") + Datas::formata(agora.date()) + S(" - Hora: ") + hora(agora.time());

@@ -68,4 +68,24 @@ TEST_F(PagamentosTelaTest, ASaleWithOpenInstallmentsIsPaidThroughThem)
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), 0);
 }
 
+TEST_F(PagamentosTelaTest, WithNoCashOpenNothingIsRegisteredOrRefundedAndTheOperatorIsTold)
+{
+    abreCaixa();
+    const int v1 = venda("100", {}, venc);
+    TVenda().InserirPagamento(v1, 0, true, -1, 1, QString(), Currency(), Currency(), M("130"));
+    primeiro(S("UPDATE ABERTURAS_CAIXAS SET ABERTO = FALSE RETURNING ID"));
+    TFormPagamentos tela;
+    tela.ID_Venda = v1;
+    tela.ID_Cliente = cliente;
+    tela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    auto *estornar = achar<QPushButton>(tela, "btnEstornar");
+    ASSERT_TRUE(estornar->isEnabled());
+    roteiro.espera(Tipo::Erro, S("Nenhum caixa aberto neste terminal!\rAbra o caixa antes de estornar valores."));
+    QTest::mouseClick(estornar, Qt::LeftButton);
+    EXPECT_TRUE(roteiro.cumprido());
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), 1);
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTD")->text(), S("1 pagamento"));
+}
+
 } // namespace

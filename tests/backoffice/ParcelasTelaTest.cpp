@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,6 +74,8 @@ TEST_F(ParcelasTelaTest, ReceivingTheWholeDueAmountPaysInstallmentAndFineApartAn
     EXPECT_EQ(rotulo(*tela, "LabelQTDSelecionadas"), S("1 parcela selecionada"));
     EXPECT_EQ(rotulo(*tela, "LabelTotalSelecionado"), S("R$ 103,00"));
     EXPECT_EQ(rotulo(*tela, "LabelMultaJuros"), S("R$ 3,00"));
+    EXPECT_EQ(qobject_cast<QGroupBox *>(achar<QLabel>(*tela, "LabelMultaJuros")->parentWidget())->title(),
+              S("Multa + Juros a Pagar"));
     EXPECT_EQ(achar<QLineEdit>(*tela, "EditRecebido")->text(), S("103,00"));
     EXPECT_TRUE(tela->TotalDevido(0)); // drawn red
     QFile::remove(pasta.filePath(S("UltimaImpPadrao.qv")));
@@ -145,7 +148,7 @@ TEST_F(ParcelasTelaTest, AClosedRegisterWritesNothingAndSaysWhy)
     auto *grade = achar<QTableView>(*tela, "DBGridDados");
     clica(grade, 0, ColunaX);
     clica(grade, 1, ColunaX);
-    roteiro.espera(Tipo::Erro, S("Erro ao inserir pagamento!"));
+    roteiro.espera(Tipo::Erro, S("Nenhum caixa aberto neste terminal!\rAbra o caixa antes de receber parcelas."));
     receber(*tela);
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), 0);
     EXPECT_TRUE(tela->isEnabled());

@@ -173,8 +173,20 @@ TEST_F(ParcelasTest, AClosedRegisterReceivesNothing)
     try {
         v.ReceberParcelas(d, 1, QString(), -1, Currency(), M("100"));
         ADD_FAILURE() << "received";
+    } catch (const EQVBase &e) {
+        // told as such, not as the engine's refusal of the opening's reference
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  S("Nenhum caixa aberto neste terminal!\rAbra o caixa antes de receber parcelas."));
+    }
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), antes);
+
+    // the one routine that writes payments says the same, whoever calls it
+    try {
+        v.InserirPagamento(v1, 0, true, -1, 1, QString(), Currency(), Currency(), M("10"));
+        ADD_FAILURE() << "paid";
     } catch (const ErroBanco &e) {
-        EXPECT_TRUE(e.mensagem().startsWith(S("Erro ao inserir pagamento!\r"))) << e.mensagem().toStdString();
+        EXPECT_EQ(e.mensagem(), S("Erro ao inserir pagamento!\rNenhum caixa aberto neste terminal!\r"
+                                  "Abra o caixa antes de registrar pagamentos."));
     }
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), antes);
 }

@@ -42,18 +42,11 @@ TPendentesFiscais contaPendentesBanco()
     TPendentesFiscais p;
     if (!DataModulo)
         return p;
-    const QString pendente = QLatin1String(Tabelas::kCondicaoPendente);
-    const QString nf = QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = %1 AND ") + pendente;
-    p.NFE55 = contaPendentes(nf.arg(55));
-    p.NFC65 = contaPendentes(nf.arg(65));
-    // A transport document counts once built (its key stored): a new one left
-    // without saving is a draft, nothing waiting for the authority. A manifest
-    // closed (132, 135) is settled too.
-    const QString construido = QStringLiteral(" AND CHAVE > ''");
-    p.CTE57 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE ") + pendente + construido);
-    p.CTEOS67 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE ") + pendente + construido);
-    p.MDF58 = contaPendentes(QStringLiteral("SELECT COUNT(ID) T FROM MDF WHERE ") + pendente + construido
-                             + QStringLiteral(" AND CSTAT NOT IN (132, 135)"));
+    p.NFE55 = contaPendentes(Tabelas::SqlContaPendentes(55));
+    p.NFC65 = contaPendentes(Tabelas::SqlContaPendentes(65));
+    p.CTE57 = contaPendentes(Tabelas::SqlContaPendentes(57));
+    p.CTEOS67 = contaPendentes(Tabelas::SqlContaPendentes(67));
+    p.MDF58 = contaPendentes(Tabelas::SqlContaPendentes(58));
     DataModulo->Transacao().commit();
     return p;
 }

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <exception>
+#include <stdexcept>
 
 namespace Tabelas {
 
@@ -331,6 +332,10 @@ void semeiaUpgrades(TDataModulo &db)
     db.AbreSQL(QStringLiteral("SELECT COUNT (ID) T FROM FORMAS_PAGAMENTO WHERE ID = 99"));
     if (db.Query().campo(QStringLiteral("T")).asInteger() == 0)
         db.ExecutaSQL(QStringLiteral("INSERT INTO FORMAS_PAGAMENTO (ID, DESCR) VALUES (99, 'OUTROS')"));
+    // Databases seeded before the spelling was mended; a form the shop renamed
+    // keeps its name.
+    db.ExecutaSQL(QStringLiteral("UPDATE FORMAS_PAGAMENTO SET DESCR = 'TRANSFERÊNCIA BANCÁRIA' "
+                                 "WHERE ID = 18 AND DESCR = 'TRANFERÊNCIA BANCÁRIA'"));
 }
 
 // After a failure: the failed command was already rolled back by the command
@@ -428,4 +433,23 @@ void TTabelas::CriaTabelas(TDataModulo &db)
         encerraLeitura(db);
         db.Contexto().aviso(QString::fromUtf8(e.what()));
     }
+}
+
+QString Tabelas::SqlContaPendentes(int modelo)
+{
+    const QString pendente = QLatin1String(kCondicaoPendente);
+    const QString construido = QStringLiteral(" AND CHAVE > ''");
+    switch (modelo) {
+    case 55:
+    case 65:
+        return QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = %1 AND ").arg(modelo) + pendente;
+    case 57:
+        return QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE ") + pendente + construido;
+    case 67:
+        return QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE ") + pendente + construido;
+    case 58:
+        return QStringLiteral("SELECT COUNT(ID) T FROM MDF WHERE ") + pendente + construido
+               + QStringLiteral(" AND CSTAT NOT IN (132, 135)");
+    }
+    throw std::invalid_argument("modelo de documento fiscal sem contagem de pendentes");
 }

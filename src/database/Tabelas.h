@@ -115,4 +115,11 @@ const std::vector<ColunaNova> &colunasNovas();
 inline constexpr const char *kCondicaoPendente =
     "(CSTAT < 100 OR CSTAT BETWEEN 103 AND 301 OR CSTAT BETWEEN 303 AND 525 OR CSTAT > 526)";
 
+// The statement counting the pending documents of one model (55, 65, 57, 67 or
+// 58) in its column T; every counter of the program runs these. A transport
+// document counts once built (its key stored): a new one left without saving is
+// a draft, nothing waiting for the authority. A manifest closed (132, 135) is
+// settled too.
+QString SqlContaPendentes(int modelo);
+
 } // namespace Tabelas

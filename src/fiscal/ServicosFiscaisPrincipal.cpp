@@ -21,6 +21,7 @@ void ConectarServicosFiscaisPrincipal()
         p.NFC65 = fiscal.QTDNFC65Pendentes;
         p.CTE57 = fiscal.QTDCTE57Pendentes;
         p.CTEOS67 = fiscal.QTDCTEOS67Pendentes;
+        p.MDF58 = fiscal.QTDMDF58Pendentes;
         return p;
     };
     s.ContarRelatorioXML = [](int modelo, const QDateTime &referencia) {

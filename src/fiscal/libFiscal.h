@@ -290,6 +290,8 @@ public:
     static QString AvisoRespTec(TConfig &cfg);
 
     // --- pending documents ---
+    // Fills the five counts through the statements every counter shares
+    // (Tabelas::SqlContaPendentes); a database error reaches the caller.
     void ContarPendentes();
     void DataPendenteMaisAntiga();
 
@@ -472,7 +474,8 @@ public:
     // List and pending results
     QDate Periodo;
     Currency TotalNFs, TotalNFsEntradas, TotalNFsSaidas, TotalNFsDevolvidas;
-    int QTDNFE55Pendentes = 0, QTDNFC65Pendentes = 0, QTDCTE57Pendentes = 0, QTDCTEOS67Pendentes = 0;
+    int QTDNFE55Pendentes = 0, QTDNFC65Pendentes = 0, QTDCTE57Pendentes = 0, QTDCTEOS67Pendentes = 0,
+        QTDMDF58Pendentes = 0;
     // Certificate results
     QString CNPJ_CERT, RazaoCert;
     QDate ValidadeCert;

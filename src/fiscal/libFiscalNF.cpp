@@ -346,16 +346,16 @@ void TFiscal::RatearOutros(int idNF, Currency valor) { ratear(idNF, QStringLiter
 
 void TFiscal::ContarPendentes()
 {
-    const QString pendente = QLatin1Char(' ') + QLatin1String(Tabelas::kCondicaoPendente);
     TDataModulo &d = dm();
-    auto conta = [&](const QString &sql) {
-        d.AbreSQL(sql + pendente);
+    auto conta = [&](int modelo) {
+        d.AbreSQL(Tabelas::SqlContaPendentes(modelo));
         return d.Query().campo(QStringLiteral("T")).asInteger();
     };
-    QTDNFE55Pendentes = conta(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 55 AND"));
-    QTDNFC65Pendentes = conta(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 65 AND"));
-    QTDCTE57Pendentes = conta(QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE"));
-    QTDCTEOS67Pendentes = conta(QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE"));
+    QTDNFE55Pendentes = conta(55);
+    QTDNFC65Pendentes = conta(65);
+    QTDCTE57Pendentes = conta(57);
+    QTDCTEOS67Pendentes = conta(67);
+    QTDMDF58Pendentes = conta(58);
 }
 
 void TFiscal::DataPendenteMaisAntiga()

@@ -496,6 +496,21 @@ TEST_F(BancoFiscal, MainWindowCountsPendingDocumentsThroughTheFiscalService)
     nf(55, 100, QDate(2026, 5, 20));
     nf(65, 99, QDate(2026, 5, 20));
     nf(65, 301, QDate(2026, 5, 20));
+    const QString chave = QStringLiteral("41261212345678000195580010000000011123456780");
+    for (const char *sql : {"INSERT INTO CTE (SERIE, NCT, CSTAT, CHAVE) VALUES (1, 1, 204, 'K1')",
+                            // a new CT-e OS left without saving: a draft, not pending
+                            "INSERT INTO CTEOS (SERIE, NCT, CSTAT) VALUES (1, 1, 0)",
+                            "INSERT INTO CTEOS (SERIE, NCT, CSTAT, CHAVE) VALUES (1, 2, 100, 'K2')",
+                            // closed manifests are settled, a draft is nothing yet
+                            "INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE) VALUES (1, 2, 135, 'K5')",
+                            "INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE) VALUES (1, 3, 132, 'K6')",
+                            "INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE) VALUES (1, 4, 0, '')"})
+        executa(QString::fromLatin1(sql));
+    // a manifest built and signed whose send found no network: its key, status 0
+    // and the cause
+    executa(QStringLiteral("INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE, XMOTIVO) VALUES (1, 1, 0, :C, "
+                           "'Falha na Transmissão: sem conexão')"),
+            {{"C", chave}});
     const TServicosFiscaisPrincipal antes = TFormPrincipal::ServicosFiscais();
     ConectarServicosFiscaisPrincipal();
     const TServicosFiscaisPrincipal s = TFormPrincipal::ServicosFiscais();
@@ -504,8 +519,9 @@ TEST_F(BancoFiscal, MainWindowCountsPendingDocumentsThroughTheFiscalService)
     TFormPrincipal::setServicosFiscais(antes);
     EXPECT_EQ(p.NFE55, 1);
     EXPECT_EQ(p.NFC65, 2);
-    EXPECT_EQ(p.CTE57, 0);
+    EXPECT_EQ(p.CTE57, 1);
     EXPECT_EQ(p.CTEOS67, 0);
+    EXPECT_EQ(p.MDF58, 1);
 }
 
 TEST_F(BancoFiscal, TheKeyCodeIsDrawnOnceDiffersFromTheNumberAndIsKept)

@@ -21,6 +21,7 @@
 #include "testutil/schemas/ValidacaoSchema.h"
 #include "testutil/telas/Telas.h"
 #include "app/RegistroEventos.h"
+#include "database/Tabelas.h"
 #include "transport/ConexoesTransporte.h"
 #include "transport/mdfe/UnitMDF.h"
 #include "transport/mdfe/UnitMDF2.h"
@@ -198,10 +199,14 @@ TEST_F(EmissaoMDFAutoridade, AFailedSendKeepsItsCauseAndARejectionItsCode)
         roteiro->espera(Dialogos::Tipo::Aviso,
                         c.cStat ? QString::fromUtf8("O MDF-e não foi autorizado:\n611 - %1").arg(QString::fromUtf8(c.motivo))
                                 : QString::fromUtf8("O MDF-e não foi transmitido:\n"));
+        const auto pendentes = [this] { return valor(Tabelas::SqlContaPendentes(58)).asInteger(); };
+        const int pendentesAntes = pendentes();
         operacao(id).Transmite(id, 0);
         EXPECT_TRUE(roteiro->cumprido());
         EXPECT_EQ(roteiro->mostrados().size(), caixas + 1);
         EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cStat);
+        // built and not authorised: the main window counts it among the pending
+        EXPECT_EQ(pendentes(), pendentesAntes + 1);
         const QString motivo = col(id, "XMOTIVO").asString();
         EXPECT_TRUE(motivo.startsWith(QString::fromUtf8(c.motivo))) << motivo.toStdString();
         if (c.cStat == 0) {

@@ -185,7 +185,7 @@ void TFormConfig::CarregaConfigs(const QString &campo)
                 BufConfig.setPosicao(atual.row());
                 Protegido([this] { DataSourceConfigDataChange(); });
             });
-    LabelQTDReg->setText(QString::number(total) + QStringLiteral(" configurações encontradas"));
+    LabelQTDReg->setText(TQVBase::Contagem(total, QStringLiteral("configuração encontrada"), QStringLiteral("configurações encontradas")));
     DataSourceConfigDataChange();
 }
 
@@ -327,6 +327,6 @@ void TFormConfig::EditBuscaChange()
     DataSourceConfig->atualiza();
     posicionaGrade();
     btnEditar->setEnabled(total > 0);
-    LabelQTDReg->setText(QString::number(total) + QStringLiteral(" configurações encontradas"));
+    LabelQTDReg->setText(TQVBase::Contagem(total, QStringLiteral("configuração encontrada"), QStringLiteral("configurações encontradas")));
     DataSourceConfigDataChange();
 }

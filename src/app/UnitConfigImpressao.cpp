@@ -140,7 +140,7 @@ TFormConfigImpressao::TFormConfigImpressao(QWidget *parent)
         QStringLiteral("Fila de impressão do sistema, dispositivo (/dev/usb/lp0), endereço de rede "
                        "(socket://IP:9100) ou arquivo (file:caminho)."));
 
-    GroupBoxQTDLinhaInicio = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDLinhaInicio", QStringLiteral("Qtd Linhas Inicio"), 316, 70, 118, 50);
+    GroupBoxQTDLinhaInicio = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDLinhaInicio", QStringLiteral("Qtd Linhas Início"), 316, 70, 118, 50);
     EditQTDLinhasInicioTermicaPadrao = dentro(GroupBoxQTDLinhaInicio, edit("EditQTDLinhasInicioTermicaPadrao"));
     GroupBoxQTDLinhaInicio->setToolTip(QStringLiteral("  Número de linhas em branco antes do começo\nda impressão."));
     GroupBoxQTDLinhaFim = grupo(GroupBoxImprTermPadrao, "GroupBoxQTDLinhaFim", QStringLiteral("Qtd Linhas Fim"), 438, 70, 118, 50);

@@ -164,7 +164,7 @@ void TFormPrincipal::montaMenus()
         {"ActionVendas", "Vendas", Qt::Key_F4, "TFormVendas", "Vendas", true},
         {"ActionDespesas", "Despesas", Qt::Key_F5, "TFormDespesas", "Despesas", false},
         {"ActionBalanco", "Balanço", Qt::Key_F6, "TFormBalanco", "Balanço", false},
-        {"ActionContasPagar", "Contas à Pagar", Qt::Key_F7, "TFormContasPagar", "Contas à Pagar", false},
+        {"ActionContasPagar", "Contas a Pagar", Qt::Key_F7, "TFormContasPagar", "Contas a Pagar", false},
         {"ActionNFC", "NFC 65", Qt::Key_F8, "TFormNF", "Nota Fiscal do Consumidor Modelo 65", true},
         {"ActionNFE", "NFE 55", Qt::Key_F9, "TFormNF", "Nota Fiscal Eletrônica Modelo 55", true},
         {"ActionMDF", "MDF 58", Qt::Key_F10, "TFormMDF", "Manifestos de Documentos Fiscais Modelo 58", false},

@@ -124,7 +124,7 @@ void TFormRelatorioAcoes::CarregaDados()
     FormResize();
     if (m_quantidade > 0)
         DBGridDados->setCurrentIndex(m_colunas->index(0, 0));
-    LabelQTDReg->setText(QString::number(m_quantidade) + QStringLiteral(" Registros encontrados."));
+    LabelQTDReg->setText(TQVBase::Contagem(m_quantidade, QStringLiteral("Registro encontrado."), QStringLiteral("Registros encontrados.")));
 }
 
 void TFormRelatorioAcoes::btnLimpaBuscaClick()

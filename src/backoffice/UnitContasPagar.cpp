@@ -125,7 +125,7 @@ void TFormContasPagar::preparaCampos()
     LigaSaida(EditDescr, [this](QObject *) { EditDescr->setText(EditDescr->text().trimmed()); });
     EditBusca->installEventFilter(this);
 
-    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Contas à Pagar"));
+    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + S(" - Contas a Pagar"));
     const QDate hoje = QDate::currentDate();
     dtpVencimento->setDate(hoje.addMonths(1));
     dtpIni->setDate(TQVBase::PrimeiroDiaMes(hoje).date());

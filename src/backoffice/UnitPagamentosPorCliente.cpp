@@ -111,7 +111,7 @@ void TFormPagamentosPorCliente::CarregaDados()
     if (!BufDados.eof())
         m_grade.grade->selectRow(0);
     LabelTotal->setText(S("Total: R$ ") + TQVBase::FormataValor(m_total, 2, true));
-    LabelQTD->setText(QString::number(BufDados.quantidade()) + S(" registros"));
+    LabelQTD->setText(TQVBase::Contagem(BufDados.quantidade(), S("registro"), S("registros")));
     btnImprimir->setEnabled(BufDados.quantidade() > 0);
 }
 

@@ -132,7 +132,7 @@ TFormParcelas::TFormParcelas(QWidget *parent) : TTelaParcelas(parent, false)
     for (const auto &[titulo, w] : linha3)
         g->addWidget(caixa(this, titulo, w), 5, col++);
     g->addWidget(caixa(this, "Total Selecionado", LabelTotalSelecionado), 6, 0);
-    g->addWidget(caixa(this, "Multa + Juros á Pagar", LabelMultaJuros), 6, 1);
+    g->addWidget(caixa(this, "Multa + Juros a Pagar", LabelMultaJuros), 6, 1);
     g->addWidget(btnExcluirSelecionadas, 7, 0);
     g->addWidget(btnCriarParcelas, 7, 1);
     g->addWidget(btnGerarCarne, 7, 2);

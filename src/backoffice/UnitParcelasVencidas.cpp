@@ -89,7 +89,7 @@ TFormParcelasVencidas::TFormParcelasVencidas(QWidget *parent) : TTelaParcelas(pa
     for (const auto &[titulo, w] : linha)
         g->addWidget(caixa(this, titulo, w), 4, col++);
     g->addWidget(caixa(this, "Total Selecionado", LabelTotalSelecionado), 5, 0);
-    g->addWidget(caixa(this, "Multa + Juros á Pagar", LabelMultaJuros), 5, 1);
+    g->addWidget(caixa(this, "Multa + Juros a Pagar", LabelMultaJuros), 5, 1);
     g->addWidget(caixa(this, "Total encontrado", LabelTotalEncontrado), 5, 2);
     g->addWidget(btnReceberParcelasSelecionadas, 5, 3, 1, 2);
     g->addWidget(btnImprimir, 5, 5);

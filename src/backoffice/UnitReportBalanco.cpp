@@ -86,9 +86,7 @@ TFormReportBalanco::TFormReportBalanco(QWidget *parent) : TQVPadrao(parent)
 
     const QList<Coluna> lista = {{"Data", 0, 20}, {"Hora", 20, 16}, {"Descrição", 36, 124}, {"Valor", 160, 30}};
     secao(r.adicionaSubDetalhe(), &m_estornos, S("Estornos"), lista, S("TOTAL"));
-    QList<Coluna> despesas = lista;
-    despesas[2].titulo = "Descricao";
-    secao(r.adicionaSubDetalhe(), &m_despesas, S("Despesas"), despesas, S("VALOR"));
+    secao(r.adicionaSubDetalhe(), &m_despesas, S("Despesas"), lista, S("VALOR"));
 
     Banda &s = r.resumo();
     s.altura = 12;

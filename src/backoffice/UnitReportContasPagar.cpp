@@ -51,8 +51,8 @@ void ImprimirContasPagar(QWidget *dono, const TMemDataset &dados, const QString 
     TFormReportContasPagar f(dono);
     f.setDono(dono);
     f.Buf.copiaDe(dados);
-    f.RLLabelTitulo->texto = S("Contas à Pagar");
-    f.RLReportContasPagar.tituloDocumento = S("Contas à Pagar");
+    f.RLLabelTitulo->texto = S("Contas a Pagar");
+    f.RLReportContasPagar.tituloDocumento = S("Contas a Pagar");
     f.RLLabelDescr->texto = S("Descrição");
     f.RLLabelOperacao->texto = S("Operação");
     f.RLLabelTotal->texto = S("Total: ") + total;

@@ -123,7 +123,7 @@ void TFormSangrias::Consultar(int id)
     m_colunas->aplica(DBGridDados);
     if (m_quantidade > 0)
         DBGridDados->selectRow(BufDados.posicao());
-    LabelQTDReg->setText(QString::number(m_quantidade) + S(" Sangrias encontradas"));
+    LabelQTDReg->setText(TQVBase::Contagem(m_quantidade, S("Sangria encontrada"), S("Sangrias encontradas")));
     LabelTotal->setText(S("R$ ") + TQVBase::FormataValor(s.SomaSangrias, 2, false));
     btnCancelarClick();
 }

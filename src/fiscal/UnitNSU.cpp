@@ -198,7 +198,7 @@ void TFormNSU::Consultar(int id)
     f.ListarNSU(BufDados, m_periodo.Inicio(), m_periodo.Fim());
     aplicaFiltro();
     const int n = BufDados.quantidade();
-    LabelQTDReg->setText(QString::number(n) + S(" registros"));
+    LabelQTDReg->setText(TQVBase::Contagem(n, S("registro"), S("registros")));
     for (QPushButton *b : {btnTomarCiencia, btnReconhecer, btnCopiarChave, btnExportarXML, btnExportarChaves,
                            btnImprimir, btnExcluir})
         b->setEnabled(n > 0);

@@ -161,7 +161,7 @@ void TFormProdutos_ImportarXML_Entrada::Consultar(int id)
     m_grade.mostra(BufDados, S("ID"), Valor(id), [this] { ajustaColunas(); });
     VisualizarItensXML->setEnabled(m_qtd > 0);
     ImprimirXML->setEnabled(m_qtd > 0);
-    LabelQtdReg->setText(QString::number(m_qtd) + S(" registros encontrados"));
+    LabelQtdReg->setText(TQVBase::Contagem(m_qtd, S("registro encontrado"), S("registros encontrados")));
 }
 
 void TFormProdutos_ImportarXML_Entrada::ajustaColunas()

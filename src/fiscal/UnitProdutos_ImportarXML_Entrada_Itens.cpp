@@ -132,7 +132,7 @@ void TFormProdutos_ImportarXML_Entrada_Itens::Consultar(int id)
     TProduto p;
     m_qtd = p.ListaItensXMLEntrada(BufDados, m_idXmlEntrada);
     m_grade.mostra(BufDados, S("ID"), Valor(id), [this] { ajustaColunas(); });
-    LabelReg->setText(QString::number(m_qtd) + S(" Itens"));
+    LabelReg->setText(TQVBase::Contagem(m_qtd, S("Item"), S("Itens")));
     DataSourceDadosDataChange();
 }
 

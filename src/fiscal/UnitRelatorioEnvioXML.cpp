@@ -67,7 +67,7 @@ void TFormRelatorioEnvioXML::AtualizarLista(int id)
     if (n > 0)
         m_grade.grade->selectRow(linha);
     btnExcluir->setEnabled(n > 0 && Config && Config->ADM());
-    LabelReg->setText(QString::number(n) + S(" registros"));
+    LabelReg->setText(TQVBase::Contagem(n, S("registro"), S("registros")));
 }
 
 void TFormRelatorioEnvioXML::ajustaColunas()

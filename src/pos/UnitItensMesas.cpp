@@ -153,7 +153,7 @@ void TFormItensMesas::AtualizaLista(int idManter)
     if (BufDados.quantidade() > 0)
         DBGridDados->selectRow(linha);
     LabelTotal->setText(S("R$ ") + TQVBase::FormataValor(soma, 2, false));
-    LabelQTDItens->setText(QString::number(BufDados.quantidade()) + S(" registros"));
+    LabelQTDItens->setText(TQVBase::Contagem(BufDados.quantidade(), S("registro"), S("registros")));
 }
 
 std::pair<QColor, QColor> TFormItensMesas::CoresLinha(int linha, bool selecionada) const

@@ -125,11 +125,11 @@ void TFormReportAberturaCaixaDetalhada::montaListas()
         m_porForma.push_back(std::move(grupo));
     }
     montaLista(r.adicionaSubDetalhe(), fonte(BufEstornos), S("ESTORNOS"),
-               {S("Data"), S("Hora"), S("Descricao"), S("Total")}, S("TOTAL"), false);
+               {S("Data"), S("Hora"), S("Descrição"), S("Total")}, S("TOTAL"), false);
     montaLista(r.adicionaSubDetalhe(), fonte(BufDespesas), S("DESPESAS"),
-               {S("Data"), S("Hora"), S("Descricao"), S("Valor")}, S("VALOR"), false);
+               {S("Data"), S("Hora"), S("Descrição"), S("Valor")}, S("VALOR"), false);
     montaLista(r.adicionaSubDetalhe(), fonte(BufSangrias), S("SANGRIAS"),
-               {S("Data"), S("Hora"), S("Descricao"), S("Valor")}, S("VALOR"), false);
+               {S("Data"), S("Hora"), S("Descrição"), S("Valor")}, S("VALOR"), false);
 }
 
 Documento TFormReportAberturaCaixaDetalhada::Prepara()

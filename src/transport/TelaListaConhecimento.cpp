@@ -222,7 +222,7 @@ void TTelaListaConhecimento::AtualizaLista(int id)
     btnNovo->setEnabled(true);
     btnListarPendenstes->setEnabled(true);
     LabelTotal->setText(S("Total: R$ ") + TQVBase::FormataValor(l.total, 2, true));
-    LabelQTD->setText(QString::number(m_quantidade) + S(" ") + S(m_familia.plural));
+    LabelQTD->setText(TQVBase::Contagem(m_quantidade, S(m_familia.sigla), S(m_familia.plural)));
     DataSourceDadosDataChange();
 }
 

@@ -28,6 +28,7 @@ TEST_F(ContasPagarTelaTest, ASeriesIsSavedTickedAndPaidWithTheRegisterOpen)
     TFormContasPagar tela;
     tela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    EXPECT_TRUE(tela.windowTitle().endsWith(S(" - Contas a Pagar"))) << tela.windowTitle().toStdString();
     EXPECT_FALSE(achar<QPushButton>(tela, "btnEditar")->isEnabled());
 
     clica(tela, "btnNovo");

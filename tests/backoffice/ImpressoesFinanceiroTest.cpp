@@ -91,8 +91,9 @@ TEST_F(ImpressoesFinanceiroTest, ThePeriodBalancePrintsTheThreeListsAndTheBalanc
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
     const QString t = imprime(tela, "btnImprimir");
     const QString formato = S("dd/MM/yyyy");
-    contem(t, {"Balanco", "Receitas", "Estornos", "Despesas", "Cliente", "Parcela", "Descricao", "DINHEIRO - PIX",
+    contem(t, {"Balanco", "Receitas", "Estornos", "Despesas", "Cliente", "Parcela", "Descrição", "DINHEIRO - PIX",
                "CONTA DE LUZ", "JOAO", "✓"});
+    EXPECT_FALSE(t.contains(S("Descricao"))) << t.toStdString();
     EXPECT_TRUE(t.contains(S("Período de: ") + tela.dtpInicio->date().toString(formato) + S(" à ")
                            + tela.dtpFim->date().toString(formato)))
         << t.toStdString();
@@ -116,7 +117,7 @@ TEST_F(ImpressoesFinanceiroTest, BillsToPayPrintEveryListedRowAndTheTotal)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
     QTest::qWait(0);
     const QString t = imprime(tela, "btnImprimir");
-    contem(t, {"Contas à Pagar", "Vencimento", "Descrição", "Valor", "Operação", "ALUGUEL", "AGUA", "1.500,00",
+    contem(t, {"Contas a Pagar", "Vencimento", "Descrição", "Valor", "Operação", "ALUGUEL", "AGUA", "1.500,00",
                "80,50"});
     EXPECT_EQ(valoresApos(t, S("Total: R$")), QList<Currency>{M("1580.50")}) << t.toStdString();
 }

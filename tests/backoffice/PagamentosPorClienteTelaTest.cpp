@@ -48,7 +48,7 @@ TEST_F(PagamentosPorClienteTelaTest, PicksAClientAndFiltersByPeriod)
 
     // the month shown is the current one: today's payments are in it; a past period empties the list
     tela.findChild<QCheckBox *>(S("CheckBoxPeriodo"))->setChecked(true);
-    EXPECT_EQ(texto("LabelQTD"), S("1 registros"));
+    EXPECT_EQ(texto("LabelQTD"), S("1 registro"));
     tela.dtpFim->setDate(QDate::currentDate().addDays(-1));
     tela.dtpInicio->setDate(QDate::currentDate().addDays(-3));
     EXPECT_EQ(texto("LabelQTD"), S("0 registros"));

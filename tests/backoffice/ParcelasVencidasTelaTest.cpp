@@ -134,6 +134,8 @@ TEST_F(ParcelasVencidasTelaTest, ReceivingInstallmentsOfTwoSalesPaysEachAndClass
     EXPECT_EQ(rotulo(tela, "LabelQTDSelecionadas"), S("2 parcelas selecionadas"));
     EXPECT_EQ(rotulo(tela, "LabelTotalSelecionado"), S("R$ 165,56"));
     EXPECT_EQ(rotulo(tela, "LabelMultaJuros"), S("R$ 5,56"));
+    EXPECT_EQ(qobject_cast<QGroupBox *>(achar<QLabel>(tela, "LabelMultaJuros")->parentWidget())->title(),
+              S("Multa + Juros a Pagar"));
     auto *recebido = achar<QLineEdit>(tela, "EditRecebido");
     recebido->selectAll();
     QTest::keyClick(recebido, Qt::Key_Backspace);

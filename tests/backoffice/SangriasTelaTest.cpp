@@ -53,7 +53,7 @@ TEST_F(SangriasTelaTest, AddDeleteAndRestoreInTheCurrentOpening)
     digita(tela, "EditValor", "12,5");
     QTest::mouseClick(achar<QPushButton>(tela, "btnSalvar"), Qt::LeftButton);
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM SANGRIAS WHERE DESCR = 'BANCO' AND VALOR = 12.5")), 1);
-    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDReg")->text(), S("1 Sangrias encontradas"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDReg")->text(), S("1 Sangria encontrada"));
     EXPECT_EQ(achar<QLabel>(tela, "LabelTotal")->text(), S("R$ 12,50"));
     EXPECT_EQ(tela.Acao(), acNulo);
 
@@ -66,7 +66,7 @@ TEST_F(SangriasTelaTest, AddDeleteAndRestoreInTheCurrentOpening)
     QTest::keyClick(ativos, Qt::Key_Space);
     auto *excluir = achar<QPushButton>(tela, "btnExcluir");
     EXPECT_EQ(excluir->text(), S("Restaurar"));
-    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDReg")->text(), S("1 Sangrias encontradas"));
+    EXPECT_EQ(achar<QLabel>(tela, "LabelQTDReg")->text(), S("1 Sangria encontrada"));
     QTest::mouseClick(excluir, Qt::LeftButton);
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM SANGRIAS WHERE ATIVO = TRUE")), 1);
 }

@@ -318,7 +318,7 @@ TEST_F(LogXML, PeriodoDoAnoNovosPrimeiroExclusaoSoEmModoAdministrador)
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(ids(adm), (QList<int>{a}));
     EXPECT_EQ(atual(adm), a);
-    EXPECT_EQ(texto("LabelReg"), S("1 registros"));
+    EXPECT_EQ(texto("LabelReg"), S("1 registro"));
     EXPECT_EQ(auditorias("RELATORIO_XML"), 2);
 }
 

@@ -255,6 +255,7 @@ TEST_F(TelasXMLEntrada, ListaFiltraPorEstadoBuscaEDataComPendentesEmVermelho)
     busca->setFocus();
     QTest::keyClicks(busca, S("sul"));
     ASSERT_EQ(t.QtdRegistros(), 1);
+    EXPECT_EQ(controle<QLabel>("LabelQtdReg")->text(), S("1 registro encontrado"));
     EXPECT_EQ(t.Dados().campo(S("ID")).asInteger(), a);
     busca->clear();
     QTest::keyClicks(busca, S("9988"));

@@ -68,6 +68,7 @@ TEST_F(ConfigImpressaoTest, OpensWithTheStoredValuesAndTheirCounters)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Configurações de Impressão"));
     EXPECT_EQ(titulo(&f, "GroupBoxMensagemCarne"), QStringLiteral("Mensagem dos Carnês - 73/128"));
     EXPECT_EQ(titulo(&f, "GroupBoxMsgInicioTermicaPadrao"), QStringLiteral("Texto Início Impressão - 300"));
+    EXPECT_EQ(titulo(&f, "GroupBoxQTDLinhaInicio"), QStringLiteral("Qtd Linhas Início"));
     // Line breaks count two: 8 + 2 + 3 + 2 + 9.
     EXPECT_EQ(titulo(&f, "GroupBoxMsgFimTermicaPadrao"), QStringLiteral("Texto Fim Impressão - 24"));
     EXPECT_EQ(memo(&f, "MemoMensagemCarne")->toPlainText(), carne);

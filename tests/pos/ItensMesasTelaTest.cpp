@@ -49,9 +49,9 @@ TEST_F(ItensMesasTelaTest, TheFourSituationsAndTheTableFilter)
     EXPECT_EQ(total(f), S("R$ 35,00"));
     struct Caso {
         const char *radio, *linhas, *total;
-    } casos[] = {{"RadioSituacaoFaturadas", "1 registros", "R$ 10,00"},
-                 {"RadioSituacaoExcluidas", "1 registros", "R$ 20,00"},
-                 {"RadioSituacaoPendentes", "1 registros", "R$ 5,00"},
+    } casos[] = {{"RadioSituacaoFaturadas", "1 registro", "R$ 10,00"},
+                 {"RadioSituacaoExcluidas", "1 registro", "R$ 20,00"},
+                 {"RadioSituacaoPendentes", "1 registro", "R$ 5,00"},
                  {"RadioSituacaoTodas", "3 registros", "R$ 35,00"}};
     for (const Caso &c : casos) {
         situacao(f, c.radio);
@@ -61,7 +61,7 @@ TEST_F(ItensMesasTelaTest, TheFourSituationsAndTheTableFilter)
     QLineEdit *mesa = w<QLineEdit>(f, "EditMesas");
     mesa->setFocus();
     QTest::keyClicks(mesa, S("2"));
-    EXPECT_EQ(linhas(f), S("1 registros"));
+    EXPECT_EQ(linhas(f), S("1 registro"));
     EXPECT_EQ(total(f), S("R$ 5,00"));
 }
 

@@ -1049,7 +1049,9 @@ TEST_F(MovimentoCaixaTest, DetailedA4ReportGroupsTheReceiptsByForm)
     const QString t = FerramentasPdf::Texto(pdf);
     EXPECT_TRUE(t.contains(S("Abertura de Caixa Detalhada"))) << t.toStdString();
     EXPECT_EQ(t.count(QRegularExpression(S("^RECEITAS$"), QRegularExpression::MultilineOption)), 2) << t.toStdString();
-    EXPECT_EQ(t.count(S("Descrição")), 2);
+    // two receipt groups, refunds, expenses and withdrawals: every header spelt right
+    EXPECT_EQ(t.count(S("Descrição")), 5) << t.toStdString();
+    EXPECT_FALSE(t.contains(S("Descricao"))) << t.toStdString();
     EXPECT_EQ(t.count(QRegularExpression(S("Total: R\\$\\s+200,00"))), 1) << t.toStdString();
     EXPECT_EQ(t.count(QRegularExpression(S("Total: R\\$\\s+100,00"))), 1);
     for (const char *c : {"ESTORNOS", "DESPESAS", "SANGRIAS"})

@@ -305,6 +305,8 @@ TYPED_TEST_P(TelaLista, TakerFilterPicksNarrowsAndFallsBackToAllTakers)
     EXPECT_EQ(aberturas, 1);
     EXPECT_EQ(t.IDTomador(), outro);
     EXPECT_EQ(t.Quantidade(), 1);
+    // one document, named in the singular
+    EXPECT_EQ(filho<QLabel>(&t, "LabelQTD")->text(), S("1 ") + S(TypeParam::Sigla));
     EXPECT_EQ(this->atual(), deOutro);
     const QString rotulo = filho<QLabel>(&t, "LabelTomador")->text();
     EXPECT_TRUE(rotulo.startsWith(S("Tomador Nº: %1 - ").arg(outro))) << rotulo.toStdString();

@@ -60,7 +60,7 @@ protected:
     void escolhe(const char *campo)
     {
         digita(form.get(), "EditBusca", QString::fromLatin1(campo));
-        ASSERT_EQ(rotulo->text(), QStringLiteral("1 configurações encontradas")) << campo;
+        ASSERT_EQ(rotulo->text(), QStringLiteral("1 configuração encontrada")) << campo;
         ASSERT_EQ(linhaAtual(), QString::fromLatin1(campo));
     }
 

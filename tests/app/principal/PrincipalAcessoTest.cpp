@@ -155,6 +155,19 @@ TEST_F(PrincipalTest, RestaurantTableItemsShowOnlyWithTheirSwitch)
     EXPECT_EQ(f->findChild<QLabel *>("LabelStatus")->text(), "Último recurso acessado \"Itens das Mesas\"");
 }
 
+TEST_F(PrincipalTest, AccountsPayableIsCaptionedAsSpelt)
+{
+    copiaBanco();
+    TFormPrincipal *f = inicia();
+    loga(1);
+    f->Acesso();
+    EXPECT_TRUE(f->Item("MContasPagar")->text().startsWith("Contas a Pagar")) << f->Item("MContasPagar")->text().toStdString();
+    f->Item("MContasPagar")->trigger();
+    ASSERT_EQ(abertos.size(), 2);
+    EXPECT_EQ(abertos.at(1).first, "TFormContasPagar");
+    EXPECT_EQ(f->findChild<QLabel *>("LabelStatus")->text(), "Último recurso acessado \"Contas a Pagar\"");
+}
+
 TEST_F(PrincipalTest, EnterLogsInThenOpensTheCashRegister)
 {
     copiaBanco();

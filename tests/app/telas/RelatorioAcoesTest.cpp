@@ -114,18 +114,18 @@ TEST_F(TelaRelatorioAcoesTest, SearchReloadsOnEveryKeyAndClearingReloadsOnceAndR
     QTest::keyClicks(busca, QStringLiteral("ARR"));
     EXPECT_EQ(cargas.count(), 3);
     EXPECT_EQ(identificacoes(&f), QStringList{QStringLiteral("Produto 10 - ARROZ TIPO 1")});
-    EXPECT_EQ(rotulo(&f), QStringLiteral("1 Registros encontrados."));
+    EXPECT_EQ(rotulo(&f), QStringLiteral("1 Registro encontrado."));
     // The old and new values are searched too.
     busca->clear();
     QTest::keyClicks(busca, QStringLiteral("99999"));
-    EXPECT_EQ(rotulo(&f), QStringLiteral("1 Registros encontrados."));
+    EXPECT_EQ(rotulo(&f), QStringLiteral("1 Registro encontrado."));
 
     // Last month's row shows once the period covers it.
     ache<QDateEdit>(&f, "dtpInicio")->setDate(hoje.addMonths(-1));
     busca->clear();
     EXPECT_EQ(rotulo(&f), QStringLiteral("4 Registros encontrados."));
     QTest::keyClicks(busca, QStringLiteral("PASSADO"));
-    EXPECT_EQ(rotulo(&f), QStringLiteral("1 Registros encontrados."));
+    EXPECT_EQ(rotulo(&f), QStringLiteral("1 Registro encontrado."));
 
     cargas.clear();
     QTest::mouseClick(ache<QToolButton>(&f, "btnLimpaBusca"), Qt::LeftButton);

@@ -116,6 +116,20 @@ TEST_F(Reparos, AutorizacaoEstreitaComAForma99Presente)
               QStringLiteral("COL CAUT VARCHAR(128) WIN_PTBR"));
 }
 
+// The bank transfer seeded misspelt is mended at the next start; a form the shop
+// renamed keeps its name.
+TEST_F(Reparos, TransferenciaBancariaEscritaCerta)
+{
+    const QString forma18 = QStringLiteral("SELECT DESCR FROM FORMAS_PAGAMENTO WHERE ID = 18");
+    executa(QStringLiteral("UPDATE FORMAS_PAGAMENTO SET DESCR = 'TRANFERÊNCIA BANCÁRIA' WHERE ID = 18"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(valor(forma18).asString(), QStringLiteral("TRANSFERÊNCIA BANCÁRIA"));
+
+    executa(QStringLiteral("UPDATE FORMAS_PAGAMENTO SET DESCR = 'TED/DOC' WHERE ID = 18"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(valor(forma18).asString(), QStringLiteral("TED/DOC"));
+}
+
 // A database whose NCM descriptions were cut at 100 characters gets the wide column,
 // its rows and index kept.
 TEST_F(Reparos, DescricaoDoNCMAlargada)

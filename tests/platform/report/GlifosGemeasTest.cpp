@@ -3,6 +3,7 @@
 #include "platform/report/FontesPDF.h"
 #include "platform/report/GlifosGemeas.h"
 
+#include "DocumentoDeUmTexto.h"
 #include "FerramentasPdf.h"
 
 #include <QFile>
@@ -252,19 +253,11 @@ TEST_F(GlifosGemeas, WithoutTheLibrarysLookUpTheMapIsWalked)
     EXPECT_EQ(RespostasDasTabelas() - antes, 1u);
     FT_Done_Face(face);
 
-    Pagina pg;
-    pg.tamanho = QSizeF(80, 20);
-    Primitiva t;
-    t.ret = QRectF(2, 2, 76, 8);
-    t.texto = QStringLiteral("Sem a biblioteca: Ação R$ 1.234,56 €");
     // A family the printouts do not draw with: it keeps no twin for the rest of the run.
-    t.setFonte(Prepara(Fonte(QStringLiteral("DejaVu Serif"), 8)));
-    t.alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-    pg.itens.append(t);
-    Documento doc;
-    doc.adiciona(pg);
+    const QString texto = QStringLiteral("Sem a biblioteca: Ação R$ 1.234,56 €");
+    const Documento doc = DocumentoDeUmTexto(texto, Fonte(QStringLiteral("DejaVu Serif"), 8));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("sem-biblioteca.pdf"));
     ASSERT_TRUE(doc.salvaPDF(pdf));
-    EXPECT_TRUE(FerramentasPdf::Texto(pdf).contains(t.texto)) << qPrintable(FerramentasPdf::Texto(pdf));
+    EXPECT_TRUE(FerramentasPdf::Texto(pdf).contains(texto)) << qPrintable(FerramentasPdf::Texto(pdf));
 }

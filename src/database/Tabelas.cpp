@@ -227,22 +227,30 @@ void unicidadeMDF(TDataModulo &db)
 // working without the rule, and no screen removes a purchase entry: the operator
 // is told once which entries repeat which keys, and meanwhile a unique index that
 // leaves out only the repeated entries beyond the first of each key refuses any
-// new entry with a key already present. A later start, once the repeats are gone
-// (by the support), drops that index and adds the rule.
+// new entry with a key already present. Those entries are marked in a column of
+// their own, which the index reads: any number of them fits (the engine takes no
+// more than 1,500 values in one list). A later start, once the repeats are gone
+// (by the support), drops that index and its column and adds the rule.
+// Runs in phases of its own: the column must be committed before it takes marks.
 void unicidadeChaveEntrada(TDataModulo &db)
 {
     const QSet<QString> indices = indicesExistentes(db);
     if (indices.contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE")))
         return;
-    const QString provisorio = QStringLiteral("UNQ_XML_ENTRADA_CHAVE_NOVAS");
+    const bool provisorio = indices.contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE_NOVAS"));
     TMemDataset repetidas;
     db.Copia(repetidas, QStringLiteral("SELECT ID, CHAVE, NNF, SERIE, RAZAO_EMIT, DATA FROM XML_ENTRADA WHERE CHAVE IN "
                                        "(SELECT CHAVE FROM XML_ENTRADA WHERE CHAVE IS NOT NULL GROUP BY CHAVE "
                                        "HAVING COUNT(*) > 1) ORDER BY CHAVE, ID"));
+    const bool marcada = db.ExisteCampo(QStringLiteral("XML_ENTRADA"), QStringLiteral("CHAVE_REPETIDA"));
     if (repetidas.quantidade() == 0) {
-        if (indices.contains(provisorio))
+        TGuardaTransacao guarda(db.Transacao());
+        if (provisorio)
             db.ExecutaSQL(QStringLiteral("DROP INDEX UNQ_XML_ENTRADA_CHAVE_NOVAS"));
+        if (marcada)
+            db.ExecutaSQL(QStringLiteral("ALTER TABLE XML_ENTRADA DROP CHAVE_REPETIDA"));
         db.ExecutaSQL(QStringLiteral("ALTER TABLE XML_ENTRADA ADD CONSTRAINT UNQ_XML_ENTRADA_CHAVE UNIQUE (CHAVE)"));
+        guarda.commit();
         return;
     }
     // Each key with its entries; the entries after the first of a key stay out of the index.
@@ -278,26 +286,51 @@ void unicidadeChaveEntrada(TDataModulo &db)
         entradas << e;
     }
     fechaChave();
-    // The ids are the database's own integers; the index keeps the list it was made with.
-    const QString expressao = QStringLiteral("IIF(ID IN (%1), NULL, CHAVE)").arg(foraDoIndice.join(QLatin1Char(',')));
-    if (indices.contains(provisorio)) {
+
+    // An entry is left out of the index when an entry with a lower id holds its key.
+    static const QString depoisDaPrimeira = QStringLiteral(
+        "EXISTS (SELECT 1 FROM XML_ENTRADA O WHERE O.CHAVE = E.CHAVE AND O.ID < E.ID)");
+    static const QString marcaErrada =
+        QStringLiteral("COALESCE(E.CHAVE_REPETIDA, FALSE) <> IIF(%1, TRUE, FALSE)").arg(depoisDaPrimeira);
+    static const QString expressao = QStringLiteral("IIF(CHAVE_REPETIDA, NULL, CHAVE)");
+    const auto semBrancos = [](QString t) {
+        t.remove(QRegularExpression(QStringLiteral("\\s")));
+        return t.toUpper();
+    };
+    bool avisado = false;
+    if (provisorio) {
         db.AbreSQL(QStringLiteral("SELECT RDB$EXPRESSION_SOURCE FONTE FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
                                   "'UNQ_XML_ENTRADA_CHAVE_NOVAS'"));
-        QString fonte = db.Query().vazio() ? QString() : db.Query().campo(QStringLiteral("FONTE")).asString().toUpper();
-        fonte.remove(QRegularExpression(QStringLiteral("\\s")));
-        QString esperada = expressao.toUpper();
-        esperada.remove(QRegularExpression(QStringLiteral("\\s")));
+        const QString fonte =
+            semBrancos(db.Query().vazio() ? QString() : db.Query().campo(QStringLiteral("FONTE")).asString());
         // Already told, and already guarded, for these very entries.
-        if (fonte.contains(esperada))
+        if (marcada && fonte.contains(semBrancos(expressao))
+            && !temLinha(db, QStringLiteral("SELECT FIRST 1 E.ID FROM XML_ENTRADA E WHERE ") + marcaErrada))
             return;
-        db.ExecutaSQL(QStringLiteral("DROP INDEX UNQ_XML_ENTRADA_CHAVE_NOVAS"));
+        // The index of earlier starts listed the entries it left out: when it
+        // lists these very ones, they were told of already.
+        avisado = fonte.contains(semBrancos(
+            QStringLiteral("IIF(ID IN (%1), NULL, CHAVE)").arg(foraDoIndice.join(QLatin1Char(',')))));
     }
+    if (!marcada) {
+        TGuardaTransacao guarda(db.Transacao());
+        db.ExecutaSQL(QStringLiteral("ALTER TABLE XML_ENTRADA ADD CHAVE_REPETIDA BOOLEAN"));
+        guarda.commit();
+    }
+    TGuardaTransacao guarda(db.Transacao());
+    if (provisorio)
+        db.ExecutaSQL(QStringLiteral("DROP INDEX UNQ_XML_ENTRADA_CHAVE_NOVAS"));
+    db.ExecutaSQL(QStringLiteral("UPDATE XML_ENTRADA E SET E.CHAVE_REPETIDA = IIF(%1, TRUE, NULL) WHERE ")
+                      .arg(depoisDaPrimeira)
+                  + marcaErrada);
     db.ExecutaSQL(QStringLiteral("CREATE UNIQUE INDEX UNQ_XML_ENTRADA_CHAVE_NOVAS ON XML_ENTRADA COMPUTED BY (")
                   + expressao + QLatin1Char(')'));
-    db.Contexto().aviso(QStringLiteral("Existem entradas de XML (compras) com a mesma chave de acesso:\n%1\n"
-                                       "Nenhuma nova entrada pode repetir uma chave já lançada. As entradas repetidas "
-                                       "acima só podem ser excluídas pelo suporte; este aviso não se repete.")
-                            .arg(linhas.join(QLatin1Char('\n'))));
+    guarda.commit();
+    if (!avisado)
+        db.Contexto().aviso(QStringLiteral("Existem entradas de XML (compras) com a mesma chave de acesso:\n%1\n"
+                                           "Nenhuma nova entrada pode repetir uma chave já lançada. As entradas repetidas "
+                                           "acima só podem ser excluídas pelo suporte; este aviso não se repete.")
+                                .arg(linhas.join(QLatin1Char('\n'))));
 }
 
 // Notes imported from XML before the import stored their total have none: it
@@ -389,11 +422,7 @@ void TTabelas::CriaTabelas(TDataModulo &db)
             unicidadeMDF(db);
             guarda.commit();
         }
-        {
-            TGuardaTransacao guarda(db.Transacao());
-            unicidadeChaveEntrada(db);
-            guarda.commit();
-        }
+        unicidadeChaveEntrada(db);
         {
             TGuardaTransacao guarda(db.Transacao());
             preencheTotalNF(db);

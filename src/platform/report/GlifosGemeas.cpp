@@ -62,11 +62,16 @@ bool NoMapaDaGemea(FT_Face face)
 
 using IndiceDoCaractere = FT_UInt (*)(FT_Face, FT_ULong);
 
+// Set by the tests to run the program as where the look-up below cannot be reached.
+std::atomic<bool> g_simulaInalcancavel{false};
+
 // The font library's own FT_Get_Char_Index: the definition after the program's,
 // or else the library's, asked by name; never the program's own (a library
 // linked in statically has no definition of its own to reach).
 IndiceDoCaractere IndiceDaBiblioteca()
 {
+    if (g_simulaInalcancavel.load(std::memory_order_relaxed))
+        return nullptr;
     static const IndiceDoCaractere f = [] {
         const IndiceDoCaractere proprio = &FT_Get_Char_Index;
         auto achado = reinterpret_cast<IndiceDoCaractere>(dlsym(RTLD_NEXT, "FT_Get_Char_Index"));
@@ -91,13 +96,21 @@ bool IndiceDaBibliotecaAlcancavel()
     return IndiceDaBiblioteca() != nullptr;
 }
 
+void SimulaIndiceDaBibliotecaInalcancavel(bool ligado)
+{
+    g_simulaInalcancavel.store(ligado, std::memory_order_relaxed);
+}
+
 unsigned int IndicePeloMapa(FT_FaceRec_ *face, unsigned long caractere)
 {
-    if (face == nullptr || face->charmap == nullptr)
+    // The walk's step gives the first character after the one it is given, read
+    // from the map itself. Its first step (FT_Get_First_Char) is not used: it
+    // asks FT_Get_Char_Index, which is the program's own, for U+0000 first,
+    // and that would come back here for ever.
+    if (face == nullptr || face->charmap == nullptr || caractere == 0)
         return 0;
-    // The map's walk gives the first character at or after the one asked for.
     FT_UInt glifo = 0;
-    const FT_ULong achado = caractere == 0 ? FT_Get_First_Char(face, &glifo) : FT_Get_Next_Char(face, caractere - 1, &glifo);
+    const FT_ULong achado = FT_Get_Next_Char(face, caractere - 1, &glifo);
     return achado == caractere ? glifo : 0;
 }
 

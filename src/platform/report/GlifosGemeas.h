@@ -37,9 +37,17 @@ void PublicaGlifosDaGemea(const QByteArray &dados, const std::vector<std::pair<q
 // IndicePeloMapa.
 bool IndiceDaBibliotecaAlcancavel();
 
+// Tests only: while on, the program behaves as where the library's own
+// FT_Get_Char_Index cannot be reached (IndiceDaBibliotecaAlcancavel() is false
+// and every face but the twins is answered by IndicePeloMapa). Off by default.
+void SimulaIndiceDaBibliotecaInalcancavel(bool ligado);
+
 // The glyph of `caractere` in the face's current map found by walking the map
-// (the font library's FT_Get_First_Char / FT_Get_Next_Char), 0 when it has none:
-// the same answer as the library's own look-up, for when that cannot be reached.
+// (the font library's FT_Get_Next_Char, which never asks FT_Get_Char_Index), 0
+// when it has none: the same answer as the library's own look-up, for when that
+// cannot be reached. U+0000 alone, which no step of the walk reaches without
+// that look-up, is answered as unmapped: no text draws it, and the text map
+// of a PDF's font has no place for it.
 unsigned int IndicePeloMapa(FT_FaceRec_ *face, unsigned long caractere);
 
 // The bytes of every twin published so far (the buffers themselves).

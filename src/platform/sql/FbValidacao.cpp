@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 using FbInterno::Status;
@@ -24,6 +25,31 @@ QString TFbValidacao::semHora(const QString &linha)
     QString s = linha;
     s.remove(hora);
     return s.trimmed();
+}
+
+void TFbValidacao::Linhas::recebe(const QByteArray &pedaco)
+{
+    m_resto += pedaco;
+    qsizetype inicio = 0;
+    for (qsizetype fim = m_resto.indexOf('\n'); fim >= 0; fim = m_resto.indexOf('\n', inicio)) {
+        acrescenta(m_resto.mid(inicio, fim - inicio));
+        inicio = fim + 1;
+    }
+    m_resto.remove(0, inicio);
+}
+
+void TFbValidacao::Linhas::termina(bool concluida)
+{
+    if (concluida)
+        acrescenta(m_resto);
+    m_resto.clear();
+}
+
+void TFbValidacao::Linhas::acrescenta(const QByteArray &linha)
+{
+    const QString l = semHora(Win1252::decode(linha));
+    if (!l.isEmpty())
+        m_linhas << l;
 }
 
 namespace {
@@ -103,12 +129,15 @@ TFbValidacao::Saida TFbValidacao::executa(const std::atomic_bool *cancelar) cons
         prov->release();
         svc->start(&st, unsigned(inicio.size()), reinterpret_cast<const unsigned char *>(inicio.constData()));
 
-        // One line per answer, waiting at most a second for it, so that a
-        // request to stop is seen in time.
+        // The text as it comes, waiting at most a second for it, so that a
+        // request to stop is seen in time. Each answer is what the engine had
+        // written by then, line ends kept, and the lines are put together from
+        // the pieces (the engine's one-line answer hands out part of a line
+        // when its wait runs out, and turns each line's end into a blank).
         const unsigned char envio[] = {isc_info_svc_timeout, 4, 0, 1, 0, 0, 0};
-        const unsigned char pedido[] = {isc_info_svc_line};
-        std::vector<unsigned char> buf(16384);
-        QByteArray resto;
+        const unsigned char pedido[] = {isc_info_svc_to_eof};
+        std::vector<unsigned char> buf(size_t(std::clamp(tamanhoResposta, 16, 65535)));
+        Linhas linhas;
         while (true) {
             if (cancelar && cancelar->load()) {
                 saida.cancelada = true;
@@ -121,7 +150,7 @@ TFbValidacao::Saida TFbValidacao::executa(const std::atomic_bool *cancelar) cons
             const unsigned char *const f = buf.data() + buf.size();
             while (p < f && *p != isc_info_end) {
                 const unsigned char item = *p++;
-                if (item == isc_info_svc_line) {
+                if (item == isc_info_svc_to_eof) {
                     if (f - p < 2)
                         throw ErroBanco(QStringLiteral("Resposta ilegível do serviço de validação."));
                     const unsigned short n = le16(p);
@@ -130,7 +159,7 @@ TFbValidacao::Saida TFbValidacao::executa(const std::atomic_bool *cancelar) cons
                         throw ErroBanco(QStringLiteral("Resposta ilegível do serviço de validação."));
                     if (n > 0) {
                         texto = true;
-                        saida.linhas << semHora(Win1252::decode(QByteArray(reinterpret_cast<const char *>(p), n)));
+                        linhas.recebe(QByteArray(reinterpret_cast<const char *>(p), n));
                     }
                     p += n;
                 } else if (item == isc_info_svc_timeout) {
@@ -148,6 +177,8 @@ TFbValidacao::Saida TFbValidacao::executa(const std::atomic_bool *cancelar) cons
                 break;
             }
         }
+        linhas.termina(saida.concluida);
+        saida.linhas = linhas.linhas();
         // Letting go of the service while it still runs makes the engine drop
         // the rest of its text; the run itself ends with the engine's shutdown.
         svc->detach(&st);
@@ -158,7 +189,6 @@ TFbValidacao::Saida TFbValidacao::executa(const std::atomic_bool *cancelar) cons
             svc->release();
         throw FbInterno::erro(e);
     }
-    saida.linhas.removeAll(QString());
     return saida;
 }
 

@@ -55,6 +55,9 @@ public:
     // How long the engine waits for a table that another transaction is writing
     // to, in seconds, before it skips it.
     int esperaTabelaSeg = 60;
+    // The room for the engine's text in one answer, in bytes: text beyond it
+    // comes in the next answers.
+    int tamanhoResposta = 16384;
 
     // Reads the engine's text strictly: sound only when the run ended, every
     // user table was walked and reported "is ok", and every line is one of the
@@ -63,6 +66,29 @@ public:
 
     // The engine's line without its leading "hh:mm:ss.zz " time stamp.
     static QString semHora(const QString &linha);
+
+    // The service's text made whole lines again: it hands the text out in
+    // pieces cut wherever its output stood when asked (a piece may end inside
+    // a line, or hold several lines), so a line is taken only once its end has
+    // come.
+    class Linhas
+    {
+    public:
+        void recebe(const QByteArray &pedaco);
+        // The run is over. A piece left without its line's end is the last line
+        // when the engine ended the run itself (nothing more was to come); when
+        // the run was cut short it is only the start of a line, which is not
+        // known, and it is left out.
+        void termina(bool concluida);
+        // The whole lines so far, without their time stamps; blank ones left out.
+        const QStringList &linhas() const { return m_linhas; }
+
+    private:
+        void acrescenta(const QByteArray &linha);
+
+        QByteArray m_resto;
+        QStringList m_linhas;
+    };
 
 private:
     Acesso m_acesso;

@@ -166,6 +166,25 @@ TEST_F(PrincipalTest, ClosingDuringTheCheckStopsIt)
     EXPECT_EQ(Config, nullptr);
 }
 
+// Restarting while the engine checks the database stops the check as closing
+// does: the engine's text, cut wherever it stood, tells nothing, and the
+// database is let go of.
+TEST_F(PrincipalTest, RestartDuringTheCheckStopsItWithoutAWord)
+{
+    copiaBanco();
+    TFormPrincipal *f = inicia();
+    f->show();
+    EXPECT_TRUE(f->VerificandoBanco());
+    // Let the engine get some way into its walk first.
+    QTest::qWait(300);
+    TFormPrincipal::setReinicio([] { return true; });
+    f->MReiniciarClick();
+    EXPECT_FALSE(f->VerificandoBanco());
+    EXPECT_FALSE(DataModulo->Conexao().conectado());
+    for (const auto &d : roteiro->mostrados())
+        ADD_FAILURE() << d.texto.toStdString();
+}
+
 TEST_F(PrincipalTest, FirstStartInAnEmptyFolderCreatesTheDatabase)
 {
     TFormPrincipal *f = inicia();

@@ -191,6 +191,107 @@ TEST_F(Reparos, ChavesRepetidasDitasUmaVezComAsEntradasENovaRepeticaoRecusada)
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM XML_ENTRADA")), 4);
 }
 
+// More repeated entries than the engine takes values in one list: the start
+// still goes through whole (the later steps put back a trigger, a view and a
+// seed row taken away here), the operator is told once, the first entry of
+// each key is kept in the rule and the others left out of it, nothing is
+// removed, and the next start changes nothing.
+TEST_F(Reparos, MilharesDeEntradasRepetidasNaoInterrompemAPartida)
+{
+    executa(QStringLiteral("ALTER TABLE XML_ENTRADA DROP CONSTRAINT UNQ_XML_ENTRADA_CHAVE"));
+    // 1,600 keys entered twice and one entered three times: 1,602 entries beyond
+    // the first of their key, between them a key entered once.
+    executa(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; DECLARE C VARCHAR(44); BEGIN "
+                           "WHILE (I < 1600) DO BEGIN C = '3525' || LPAD(I, 40, '0'); "
+                           "INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (:I * 2 + 1, :C); "
+                           "INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (:I * 2 + 2, :C); I = I + 1; END END"));
+    const QString tripla = QStringLiteral("35259999999999999999999999999999999999999999");
+    const QString unica = QStringLiteral("35258888888888888888888888888888888888888888");
+    for (int id : {5001, 5002, 5003})
+        executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (%1, '%2')").arg(id).arg(tripla));
+    executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (6000, '%1')").arg(unica));
+    executa(QStringLiteral("DROP TRIGGER PAGAMENTOS_PAGO_PARCELA"));
+    executa(QStringLiteral("DROP VIEW VWNF"));
+    executa(QStringLiteral("DELETE FROM FORMAS_PAGAMENTO WHERE ID = 99"));
+
+    const QStringList avisos = novaPartida();
+    ASSERT_EQ(avisos.size(), 1) << avisos.join(QLatin1Char('\n')).left(2000).toStdString();
+    EXPECT_TRUE(avisos.first().startsWith(QStringLiteral("Existem entradas de XML (compras) com a mesma chave")))
+        << avisos.first().left(300).toStdString();
+    EXPECT_TRUE(avisos.first().contains(tripla + QStringLiteral(" (3 vezes): entrada 5001; entrada 5002; entrada 5003")));
+    EXPECT_FALSE(avisos.first().contains(unica));
+    // The later steps ran.
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'PAGAMENTOS_PAGO_PARCELA'")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'VWNF'")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCR FROM FORMAS_PAGAMENTO WHERE ID = 99")).asString(), QStringLiteral("OUTROS"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM XML_ENTRADA")), 3204) << "nothing of the operator's is removed";
+
+    // No new entry repeats any key; a new key goes in.
+    const QString primeira = QStringLiteral("3525") + QString(40, QLatin1Char('0'));
+    for (const QString &chave : {primeira, tripla, unica}) {
+        const QString erro = falha(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (9000, '%1')").arg(chave));
+        EXPECT_TRUE(erro.contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE"))) << chave.toStdString() << ": "
+                                                                           << erro.toStdString();
+    }
+    // The first entry of each key is the one under the rule; the later ones are left out of it.
+    for (int id : {1, 5001}) {
+        const QString erro = falha(QStringLiteral("UPDATE XML_ENTRADA SET CHAVE = '%1' WHERE ID = %2").arg(unica).arg(id));
+        EXPECT_TRUE(erro.contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE"))) << id << ": " << erro.toStdString();
+    }
+    for (const auto &[id, chave] : {std::pair{2, primeira}, std::pair{5003, tripla}}) {
+        EXPECT_EQ(falha(QStringLiteral("UPDATE XML_ENTRADA SET CHAVE = '%1' WHERE ID = %2").arg(unica).arg(id)), "") << id;
+        executa(QStringLiteral("UPDATE XML_ENTRADA SET CHAVE = '%1' WHERE ID = %2").arg(chave).arg(id));
+    }
+    const QString outra = QStringLiteral("35257777777777777777777777777777777777777777");
+    executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (9001, '%1')").arg(outra));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM XML_ENTRADA")), 3205);
+
+    // Told once: the next start is silent and changes nothing.
+    const QString retrato = QStringLiteral("SELECT LIST(ID || ':' || COALESCE(CHAVE, '-'), ',') FROM "
+                                           "(SELECT ID, CHAVE FROM XML_ENTRADA ORDER BY ID)");
+    const QString antes = valor(retrato).asString();
+    const QStringList catalogo = Catalogo::descreveTabela(conexao(), QStringLiteral("XML_ENTRADA"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_EQ(valor(retrato).asString(), antes);
+    EXPECT_EQ(Catalogo::descreveTabela(conexao(), QStringLiteral("XML_ENTRADA")), catalogo);
+}
+
+// A database guarded by an earlier start, whose index listed the entries it left
+// out (by key, then id): the operator was told of those very entries already,
+// and the start changes the guard silently. Once the support removes the first
+// entry of a key, the next one holds it, and the operator is told of the entries
+// that still repeat.
+TEST_F(Reparos, IndiceQueListavaAsEntradasRepetidasDaLugarAoNovo)
+{
+    const QString chave = QStringLiteral("35250311444777000161550030000880011135724682");
+    const QString outra = QStringLiteral("35250311444777000161550030000880021135724687");
+    executa(QStringLiteral("ALTER TABLE XML_ENTRADA DROP CONSTRAINT UNQ_XML_ENTRADA_CHAVE"));
+    for (int id : {11, 12})
+        executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (%1, '%2')").arg(id).arg(outra));
+    for (int id : {21, 22, 23})
+        executa(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (%1, '%2')").arg(id).arg(chave));
+    executa(QStringLiteral("CREATE UNIQUE INDEX UNQ_XML_ENTRADA_CHAVE_NOVAS ON XML_ENTRADA COMPUTED BY "
+                           "(IIF(ID IN (22,23,12), NULL, CHAVE))"));
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_TRUE(novaPartida().isEmpty());
+    for (const QString &c : {chave, outra})
+        EXPECT_TRUE(falha(QStringLiteral("INSERT INTO XML_ENTRADA (ID, CHAVE) VALUES (40, '%1')").arg(c))
+                        .contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE")));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM XML_ENTRADA")), 5);
+
+    executa(QStringLiteral("DELETE FROM XML_ENTRADA WHERE ID = 21"));
+    const QStringList avisos = novaPartida();
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains(chave + QStringLiteral(" (2 vezes): entrada 22; entrada 23")))
+        << avisos.first().toStdString();
+    EXPECT_TRUE(avisos.first().contains(outra + QStringLiteral(" (2 vezes): entrada 11; entrada 12")))
+        << avisos.first().toStdString();
+    EXPECT_TRUE(novaPartida().isEmpty());
+    EXPECT_TRUE(falha(QStringLiteral("UPDATE XML_ENTRADA SET CHAVE = '%1' WHERE ID = 22").arg(outra))
+                    .contains(QStringLiteral("UNQ_XML_ENTRADA_CHAVE")));
+    EXPECT_TRUE(falha(QStringLiteral("UPDATE XML_ENTRADA SET CHAVE = '%1' WHERE ID = 23").arg(outra)).isEmpty());
+}
+
 TEST_F(Reparos, ChaveDaEntradaFicaUnicaDepoisDeTirarAsRepetidas)
 {
     const QString chave = QStringLiteral("35250311444777000161550030000880011135724682");

@@ -2,6 +2,7 @@
 #include "platform/report/Fontes.h"
 #include "platform/report/FontesPDF.h"
 
+#include "DocumentoDeUmTexto.h"
 #include "FerramentasPdf.h"
 
 #include <QFontDatabase>
@@ -150,20 +151,12 @@ TEST(FontesPDF, TheTwinDrawsTheOriginalGlyphs)
 // still holds every character of the text.
 TEST(FontesPDF, ACharacterOutsideTheTwinsMapIsDrawnWithTheFaceItself)
 {
-    Pagina pg;
-    pg.tamanho = QSizeF(80, 20);
-    Primitiva t;
-    t.ret = QRectF(2, 2, 76, 8);
-    t.texto = QStringLiteral("Obrigado ☺ volte sempre");
-    t.setFonte(Fonte(QStringLiteral("Arial"), 9));
-    t.alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-    pg.itens.append(t);
-    Documento d;
-    d.adiciona(pg);
+    const QString texto = QStringLiteral("Obrigado ☺ volte sempre");
+    const Documento d = DocumentoDeUmTexto(texto, Fonte(QStringLiteral("Arial"), 9));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("fora.pdf"));
     ASSERT_TRUE(d.salvaPDF(pdf));
-    EXPECT_TRUE(FerramentasPdf::Texto(pdf).contains(t.texto)) << qPrintable(FerramentasPdf::Texto(pdf));
+    EXPECT_TRUE(FerramentasPdf::Texto(pdf).contains(texto)) << qPrintable(FerramentasPdf::Texto(pdf));
     const QString fontes = Fontes(pdf);
     EXPECT_EQ(fontes, QStringLiteral("LiberationSans,LiberationSans")) << qPrintable(fontes);
 }

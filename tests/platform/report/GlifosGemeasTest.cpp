@@ -3,6 +3,7 @@
 #include "platform/report/FontesPDF.h"
 #include "platform/report/GlifosGemeas.h"
 
+#include "DocumentoDeUmTexto.h"
 #include "FerramentasPdf.h"
 
 #include <QFile>
@@ -182,4 +183,81 @@ TEST_F(GlifosGemeas, APdfsFontsAreAnsweredByTheTablesAndKeepTheirText)
     const QString texto = FerramentasPdf::Texto(pdf);
     for (const QString &t : textos)
         EXPECT_TRUE(texto.contains(t)) << qPrintable(t) << "\n" << qPrintable(texto);
+}
+
+// Where the library's own look-up cannot be reached, every face but the twins
+// is answered by walking its map, never through the look-up again: the
+// library's glyph for each character a face maps, none for the ones it does
+// not; the twins keep answering from their tables; and a PDF drawn meanwhile
+// keeps its text.
+TEST_F(GlifosGemeas, WithoutTheLibrarysLookUpTheMapIsWalked)
+{
+    struct Simulacao {
+        Simulacao() { SimulaIndiceDaBibliotecaInalcancavel(true); }
+        ~Simulacao() { SimulaIndiceDaBibliotecaInalcancavel(false); }
+    } simulacao;
+    ASSERT_FALSE(IndiceDaBibliotecaAlcancavel());
+    const IndiceDoCaractere biblioteca = DaBiblioteca();
+
+    const QList<QByteArray> gemeas = GemeasPublicadas();
+    ASSERT_FALSE(gemeas.isEmpty());
+    QByteArray copia = gemeas.first();
+    copia.detach();
+    const char *const instaladas[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                      "/usr/share/fonts/truetype/liberation2/LiberationSerif-Bold.ttf"};
+    QList<QByteArray> dados;
+    for (const char *arquivo : instaladas) {
+        QFile f(QString::fromLatin1(arquivo));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << arquivo;
+        dados.append(f.readAll());
+    }
+    dados.append(copia);
+
+    // Mapped and not: controls, Latin letters, currency, a ligature, CJK, the
+    // last of the plane, beyond it, and past Unicode.
+    const FT_ULong caracteres[] = {0,      1,      0x20,   'A',    'z',     0xE7,     0x20AC,  0xFB01,
+                                   0x4E2D, 0xFFFD, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF, 0x110000};
+    for (const QByteArray &d : dados) {
+        FT_Face face = nullptr;
+        ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(d.constData()), FT_Long(d.size()), 0, &face),
+                  0);
+        const std::string rotulo = std::string(face->family_name) + " " + face->style_name;
+        int ausentes = 0, presentes = 0;
+        const quint64 antes = RespostasDasTabelas();
+        for (FT_ULong c : caracteres) {
+            const FT_UInt esperado = biblioteca(face, c);
+            (esperado == 0 ? ausentes : presentes)++;
+            EXPECT_EQ(FT_Get_Char_Index(face, c), esperado) << rotulo << ", U+" << std::hex << c;
+        }
+        EXPECT_GE(ausentes, 3) << rotulo;
+        EXPECT_GE(presentes, 5) << rotulo;
+        EXPECT_EQ(RespostasDasTabelas(), antes) << rotulo;
+        FT_Done_Face(face);
+    }
+
+    // Every character of the first two planes of one face.
+    FT_Face face = nullptr;
+    ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(dados.first().constData()),
+                                 FT_Long(dados.first().size()), 0, &face),
+              0);
+    FT_ULong primeira = 0;
+    EXPECT_EQ(Diferencas(face, primeira), 0) << "first at U+" << std::hex << primeira;
+    FT_Done_Face(face);
+
+    // A twin is still answered by its table.
+    ASSERT_EQ(FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte *>(gemeas.first().constData()),
+                                 FT_Long(gemeas.first().size()), 0, &face),
+              0);
+    const quint64 antes = RespostasDasTabelas();
+    EXPECT_NE(FT_Get_Char_Index(face, 'A'), 0u);
+    EXPECT_EQ(RespostasDasTabelas() - antes, 1u);
+    FT_Done_Face(face);
+
+    // A family the printouts do not draw with: it keeps no twin for the rest of the run.
+    const QString texto = QStringLiteral("Sem a biblioteca: Ação R$ 1.234,56 €");
+    const Documento doc = DocumentoDeUmTexto(texto, Fonte(QStringLiteral("DejaVu Serif"), 8));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("sem-biblioteca.pdf"));
+    ASSERT_TRUE(doc.salvaPDF(pdf));
+    EXPECT_TRUE(FerramentasPdf::Texto(pdf).contains(texto)) << qPrintable(FerramentasPdf::Texto(pdf));
 }

@@ -23,6 +23,16 @@ inline void configura(TFbConexao &c, TFbTransacao &t, const QString &arquivo)
                                  QStringLiteral("isc_tpb_wait"), QStringLiteral("isc_tpb_lock_timeout=7")};
 }
 
+// The same, for the database file `arquivo` of the test server, reached on 127.0.0.1.
+inline void configuraNoServidor(TFbConexao &c, TFbTransacao &t, const ServidorFirebird &servidor,
+                                const QString &arquivo)
+{
+    configura(c, t, arquivo);
+    c.setHost(QStringLiteral("127.0.0.1"));
+    c.setPorta(servidor.porta());
+    c.setSenha(servidor.senha());
+}
+
 } // namespace BancoTesteConfig
 
 // A new embedded database in a temporary folder, with the transaction

@@ -102,6 +102,69 @@ TEST_F(FbValidacaoTest, OverwrittenDataPageIsFoundDamaged)
     EXPECT_TRUE(a.achados.join('\n').contains("(ITENS) : 1 ERRORS found")) << a.achados.join('\n').toStdString();
 }
 
+// The engine's own text handed out a few bytes at a time, so that its answers
+// end inside lines: the sound database is still found sound, the damaged copy
+// still damaged, with the whole lines that say so.
+TEST_F(FbValidacaoTest, TextInSmallAnswersIsReadWhole)
+{
+    enche();
+    TFbValidacao sadia(acesso(conexao->banco()));
+    sadia.tamanhoResposta = 40;
+    const TFbValidacao::Saida s = sadia.executa();
+    EXPECT_TRUE(s.linhas.contains("Relation " + QString::number(idItens) + " (ITENS) is ok")) << s.linhas.join('\n').toStdString();
+    EXPECT_EQ(TFbValidacao::analisa(s).estado, Estado::Integro) << s.linhas.join('\n').toStdString();
+
+    const QString copia = pasta.filePath(QStringLiteral("danificado.fdb"));
+    const int pagina = copiaDanificada(copia);
+    ASSERT_GT(pagina, 0);
+    TFbValidacao danificada(acesso(copia));
+    danificada.tamanhoResposta = 40;
+    const TFbValidacao::Analise a = TFbValidacao::analisa(danificada.executa());
+    EXPECT_EQ(a.estado, Estado::Danificado) << a.achados.join('\n').toStdString();
+    EXPECT_TRUE(a.achados.join('\n').contains("Data page " + QString::number(pagina))) << a.achados.join('\n').toStdString();
+    EXPECT_TRUE(a.achados.join('\n').contains("(ITENS) : 1 ERRORS found")) << a.achados.join('\n').toStdString();
+}
+
+// Through a server's service manager the text comes the same way, and a sound
+// database is found sound however small the answers.
+TEST(FbValidacaoServidor, ThroughAServerTheTextIsReadWhole)
+{
+    FirebirdTeste::isolaTravas();
+    ServidorFirebird servidor;
+    ASSERT_TRUE(servidor.iniciado()) << servidor.erro().toStdString();
+    const QString arquivo = servidor.pastaDados() + QStringLiteral("/validado.fdb");
+    {
+        TFbConexao c;
+        TFbTransacao t(&c);
+        BancoTesteConfig::configuraNoServidor(c, t, servidor, arquivo);
+        c.criaBanco();
+        TFbQuery q(&c);
+        q.setSQL(QStringLiteral("CREATE TABLE ITENS (ID INTEGER NOT NULL PRIMARY KEY, TEXTO VARCHAR(200))"));
+        q.executa();
+        t.commit();
+        q.setSQL(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 2000) DO BEGIN "
+                                "INSERT INTO ITENS VALUES (:I, LPAD('', 150, 'x')); I = I + 1; END END"));
+        q.executa();
+        t.commit();
+        c.desconecta();
+    }
+    TFbValidacao::Acesso a;
+    a.host = QStringLiteral("127.0.0.1");
+    a.porta = servidor.porta();
+    a.usuario = QStringLiteral("SYSDBA");
+    a.senha = servidor.senha();
+    a.banco = arquivo;
+    for (int tamanho : {16384, 40}) {
+        TFbValidacao v(a);
+        v.tamanhoResposta = tamanho;
+        const TFbValidacao::Saida s = v.executa();
+        EXPECT_TRUE(s.concluida) << tamanho;
+        EXPECT_EQ(s.tabelas, QStringList{"ITENS"}) << tamanho;
+        const TFbValidacao::Analise an = TFbValidacao::analisa(s);
+        EXPECT_EQ(an.estado, Estado::Integro) << tamanho << ": " << an.achados.join('\n').toStdString();
+    }
+}
+
 TEST_F(FbValidacaoTest, FileThatIsNoDatabaseRaises)
 {
     const QString falso = pasta.filePath(QStringLiteral("texto.fdb"));
@@ -182,6 +245,137 @@ TEST(FbValidacaoAnalise, ReadsTheTextStrictly)
             EXPECT_TRUE(a.achados.isEmpty()) << c.nome;
     }
 }
+
+// The engine's text comes in pieces cut wherever its output stood: the lines
+// are put together again whatever the cuts, and what they say is read as from
+// the whole text.
+namespace pedacos {
+
+// A sound run as the engine writes it: a time stamp on each line, blank lines between tables.
+const QByteArray Sadio = "15:03:42.48 Validation started\n\n"
+                         "15:03:42.48 Relation 128 (A)\n"
+                         "15:03:42.48   process pointer page    0 of    1\n"
+                         "15:03:42.48 Index 1 (RDB$PRIMARY1)\n"
+                         "15:03:42.48 Relation 128 (A) is ok\n\n"
+                         "15:03:42.48 Relation 129 (B)\n"
+                         "15:03:42.48   process pointer page    0 of    1\n"
+                         "15:03:42.48 Relation 129 (B) is ok\n\n"
+                         "15:03:42.48 Validation finished\n";
+const QStringList LinhasSadias = {"Validation started", "Relation 128 (A)", "process pointer page    0 of    1",
+                                  "Index 1 (RDB$PRIMARY1)", "Relation 128 (A) is ok", "Relation 129 (B)",
+                                  "process pointer page    0 of    1", "Relation 129 (B) is ok",
+                                  "Validation finished"};
+const QByteArray LinhaDeA = "15:03:42.48 Relation 128 (A) is ok\n";
+const QByteArray Erro = "15:03:42.49 Error: Data page 250 {sequence 58} is confused\n";
+
+struct Caso {
+    std::string nome;
+    std::vector<QByteArray> pedacos;
+    bool concluida;        // false: the run was cut short (stopped by the caller)
+    QStringList tabelas;
+    Estado esperado;
+    QString achado;        // among the findings; empty: no findings
+    QStringList linhas;    // the lines read; empty: not looked at
+};
+
+void PrintTo(const Caso &c, std::ostream *os)
+{
+    *os << c.nome;
+}
+
+// The sound text cut in two at `pos`.
+std::vector<QByteArray> emDois(const QByteArray &t, qsizetype pos)
+{
+    return {t.left(pos), t.mid(pos)};
+}
+
+std::vector<QByteArray> umByteCada(const QByteArray &t)
+{
+    std::vector<QByteArray> r;
+    for (char c : t)
+        r.emplace_back(1, c);
+    return r;
+}
+
+std::vector<Caso> casos()
+{
+    const QStringList ab = {"A", "B"};
+    std::vector<Caso> r;
+    // The "is ok" line of table A cut at every place, its time stamp and line end included.
+    const qsizetype inicio = Sadio.indexOf(LinhaDeA);
+    for (qsizetype i = 0; i <= LinhaDeA.size(); ++i)
+        r.push_back({"LinhaOkCortadaEm" + std::to_string(i), emDois(Sadio, inicio + i), true, ab, Estado::Integro, {},
+                     LinhasSadias});
+    r.push_back({"UmByteCada", umByteCada(Sadio), true, ab, Estado::Integro, {}, LinhasSadias});
+    r.push_back({"TudoNumaResposta", {Sadio}, true, ab, Estado::Integro, {}, LinhasSadias});
+    QByteArray crlf = Sadio;
+    crlf.replace("\n", "\r\n");
+    r.push_back({"FinsDeLinhaCRLF", emDois(crlf, 77), true, ab, Estado::Integro, {}, LinhasSadias});
+    // The engine ended the run itself: its last line is whole even without its end.
+    r.push_back({"UltimaLinhaSemFim", {Sadio.chopped(1)}, true, ab, Estado::Integro, {}, LinhasSadias});
+
+    // Cut short in the middle of a line: that start of a line is no finding.
+    const qsizetype meioDeB = Sadio.indexOf("Relation 129 (B) is ok") + 10;
+    r.push_back({"CortadaNoMeioDeUmaLinha", {Sadio.left(meioDeB)}, false, ab, Estado::Inconclusivo,
+                 "A verificação foi interrompida.", {LinhasSadias.mid(0, 7)}});
+    QByteArray comErro = Sadio;
+    comErro.insert(inicio, Erro);
+    const qsizetype meioDoErro = comErro.indexOf("Error") + 8;
+    r.push_back({"CortadaNoMeioDeUmErro", {comErro.left(meioDoErro)}, false, ab, Estado::Inconclusivo,
+                 "A verificação foi interrompida.", {}});
+
+    // A damage line is a finding whatever the cuts, and so is the table's count.
+    comErro.replace("Relation 128 (A) is ok", "Relation 128 (A) : 1 ERRORS found");
+    const qsizetype posErro = comErro.indexOf(Erro);
+    for (qsizetype i : {qsizetype(0), qsizetype(5), qsizetype(12), qsizetype(20), Erro.size() - 1})
+        r.push_back({"ErroCortadoEm" + std::to_string(i), emDois(comErro, posErro + i), true, ab,
+                     Estado::Danificado, "Error: Data page 250 {sequence 58} is confused", {}});
+    r.push_back({"ErroUmByteCada", umByteCada(comErro), true, ab, Estado::Danificado,
+                 "Relation 128 (A) : 1 ERRORS found", {}});
+
+    // A table skipped, or listed and never walked, leaves the database not shown sound.
+    QByteArray pulada = Sadio;
+    pulada.replace("Relation 129 (B) is ok", "Relation 129 (B) : lock timeout, skipped");
+    r.push_back({"TabelaPulada", emDois(pulada, pulada.indexOf("lock") + 2), true, ab, Estado::Inconclusivo,
+                 "Relation 129 (B) : lock timeout, skipped", {}});
+    r.push_back({"TabelaNaoVerificada", emDois(Sadio, 100), true, {"A", "B", "C"}, Estado::Inconclusivo,
+                 "A tabela C não foi verificada.", {}});
+    return r;
+}
+
+class Pedacos : public ::testing::TestWithParam<Caso>
+{
+};
+
+TEST_P(Pedacos, AreReadAsWholeLines)
+{
+    const Caso &c = GetParam();
+    TFbValidacao::Linhas leitor;
+    for (const QByteArray &p : c.pedacos)
+        leitor.recebe(p);
+    leitor.termina(c.concluida);
+    TFbValidacao::Saida s;
+    s.linhas = leitor.linhas();
+    s.tabelas = c.tabelas;
+    s.concluida = c.concluida;
+    s.cancelada = !c.concluida;
+    if (!c.linhas.isEmpty())
+        EXPECT_EQ(s.linhas, c.linhas) << s.linhas.join('|').toStdString();
+    const TFbValidacao::Analise a = TFbValidacao::analisa(s);
+    EXPECT_EQ(a.estado, c.esperado) << a.achados.join('|').toStdString();
+    if (c.achado.isEmpty())
+        EXPECT_TRUE(a.achados.isEmpty()) << a.achados.join('|').toStdString();
+    else
+        EXPECT_TRUE(a.achados.contains(c.achado)) << a.achados.join('|').toStdString();
+    // No finding is a piece of a line.
+    for (const QString &l : a.achados)
+        EXPECT_FALSE(l.contains(QLatin1String("15:03"))) << l.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FbValidacao, Pedacos, ::testing::ValuesIn(casos()),
+                         [](const ::testing::TestParamInfo<Caso> &i) { return i.param.nome; });
+
+} // namespace pedacos
 
 TEST(FbValidacaoAnalise, TimeStampsAreTakenOff)
 {

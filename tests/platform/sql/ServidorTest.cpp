@@ -20,10 +20,7 @@ TEST(ServidorFirebirdTest, ConectaPeloServidorComUsuarioESenha)
     {
         TFbConexao c;
         TFbTransacao t(&c);
-        BancoTesteConfig::configura(c, t, arquivo);
-        c.setHost(QStringLiteral("127.0.0.1"));
-        c.setPorta(servidor.porta());
-        c.setSenha(servidor.senha());
+        BancoTesteConfig::configuraNoServidor(c, t, servidor, arquivo);
         EXPECT_EQ(c.textoConexao(), QStringLiteral("127.0.0.1/%1:%2").arg(servidor.porta()).arg(arquivo));
         c.criaBanco();
         TFbQuery q(&c);
@@ -48,9 +45,7 @@ TEST(ServidorFirebirdTest, ConectaPeloServidorComUsuarioESenha)
     {
         TFbConexao c;
         TFbTransacao t(&c);
-        BancoTesteConfig::configura(c, t, arquivo);
-        c.setHost(QStringLiteral("127.0.0.1"));
-        c.setPorta(servidor.porta());
+        BancoTesteConfig::configuraNoServidor(c, t, servidor, arquivo);
         c.setSenha(QStringLiteral("senha errada"));
         const QString mensagem = MensagemDaExcecao<ErroBanco>([&] { c.conecta(); });
         EXPECT_TRUE(mensagem.contains(QStringLiteral("password"))) << mensagem.toStdString();
@@ -101,10 +96,7 @@ TEST(ServidorFirebirdTest, PortaTomadaPorOutroProgramaLevaAOutraPorta)
 
         TFbConexao c;
         TFbTransacao t(&c);
-        BancoTesteConfig::configura(c, t, servidor.pastaDados() + QStringLiteral("/tomada.fdb"));
-        c.setHost(QStringLiteral("127.0.0.1"));
-        c.setPorta(servidor.porta());
-        c.setSenha(servidor.senha());
+        BancoTesteConfig::configuraNoServidor(c, t, servidor, servidor.pastaDados() + QStringLiteral("/tomada.fdb"));
         c.criaBanco();
         EXPECT_TRUE(c.conectado());
         c.desconecta();

@@ -12,7 +12,18 @@ using Dialogos::Tipo;
 
 namespace {
 
-using PagamentosTelaTest = BancoParcelasTest;
+class PagamentosTelaTest : public BancoParcelasTest
+{
+protected:
+    // The payments screen of sale `idVenda`, shown.
+    void abre(TFormPagamentos &tela, int idVenda)
+    {
+        tela.ID_Venda = idVenda;
+        tela.ID_Cliente = cliente;
+        tela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    }
+};
 
 TEST_F(PagamentosTelaTest, ButtonsFollowTheRemainderAndTheExcessIsRefunded)
 {
@@ -21,10 +32,7 @@ TEST_F(PagamentosTelaTest, ButtonsFollowTheRemainderAndTheExcessIsRefunded)
     TVenda v;
     v.InserirPagamento(v1, 0, true, -1, 1, QString(), Currency(), Currency(), M("30"));
     TFormPagamentos tela;
-    tela.ID_Venda = v1;
-    tela.ID_Cliente = cliente;
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    ASSERT_NO_FATAL_FAILURE(abre(tela, v1));
     auto *registrar = achar<QPushButton>(tela, "btnRegistrar");
     auto *estornar = achar<QPushButton>(tela, "btnEstornar");
     auto *valor = achar<QLineEdit>(tela, "EditValor");
@@ -59,10 +67,7 @@ TEST_F(PagamentosTelaTest, ASaleWithOpenInstallmentsIsPaidThroughThem)
     abreCaixa();
     const int v1 = venda("100", {"100"}, venc);
     TFormPagamentos tela;
-    tela.ID_Venda = v1;
-    tela.ID_Cliente = cliente;
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    ASSERT_NO_FATAL_FAILURE(abre(tela, v1));
     roteiro.espera(Tipo::Aviso, S("Existem parcelas pendentes para essa venda!"));
     QTest::mouseClick(achar<QPushButton>(tela, "btnRegistrar"), Qt::LeftButton);
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM PAGAMENTOS")), 0);
@@ -75,10 +80,7 @@ TEST_F(PagamentosTelaTest, WithNoCashOpenNothingIsRegisteredOrRefundedAndTheOper
     TVenda().InserirPagamento(v1, 0, true, -1, 1, QString(), Currency(), Currency(), M("130"));
     primeiro(S("UPDATE ABERTURAS_CAIXAS SET ABERTO = FALSE RETURNING ID"));
     TFormPagamentos tela;
-    tela.ID_Venda = v1;
-    tela.ID_Cliente = cliente;
-    tela.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
+    ASSERT_NO_FATAL_FAILURE(abre(tela, v1));
     auto *estornar = achar<QPushButton>(tela, "btnEstornar");
     ASSERT_TRUE(estornar->isEnabled());
     roteiro.espera(Tipo::Erro, S("Nenhum caixa aberto neste terminal!\rAbra o caixa antes de estornar valores."));

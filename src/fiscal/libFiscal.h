@@ -248,8 +248,10 @@ public:
     // Builds NF ID_NF into a new note of the component from its rows (header,
     // parties, items with their taxes, transport, payments with the change, billing,
     // totals), stores the totals on the NF row, configures the component, signs the
-    // note and, with `validar`, checks it against the schema.
-    void GerarNFe(TZIDeNFe &componente, bool validar);
+    // note and, with `validar`, checks it against the schema. The invalid codes
+    // found on the way are told in one warning, or, given `avisos` (a caller holding
+    // a transaction, which tells them once it has ended), left there.
+    void GerarNFe(TZIDeNFe &componente, bool validar, QString *avisos = nullptr);
     void SalvarTotais();
 
     // --- print set-up: logo when its file exists, margins, roll width, footer ---

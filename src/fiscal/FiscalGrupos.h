@@ -17,6 +17,7 @@ class TFiscal;
 class TNFe;
 struct TProd;
 struct TDest;
+class TZIDeNFe;
 
 // The item rows of one NF and the rows of every item group (ICMS, the destination
 // state's ICMS, PIS, COFINS, IPI, fuel with its origins, new vehicle), each table
@@ -79,6 +80,9 @@ void CombustivelEVeiculo(TFiscal &f, ItensDaNota &itens, TProd &prod, int idNF, 
 // name is not asked. Fills dest.CNPJCPF and dest.xNome; false when no document
 // was given.
 bool PedirDestinatario(TDest &dest, const QString &razao);
+// The stored XML `xml` of an NF read into `guardada`; false when it is empty or
+// cannot be read as a note.
+bool LeNotaGuardada(const QString &xml, TZIDeNFe &guardada);
 // The recipient's document and name in the stored document of NF `idNF` (the
 // customer given when it was built); false, `dest` untouched, when it holds none.
 bool DestinatarioGuardado(int idNF, TDest &dest);

@@ -17,8 +17,10 @@ public:
     bool Vazio() const { return m_textos.isEmpty(); }
     const QStringList &Textos() const { return m_textos; }
 
-    // One warning through the dialog service: `cabecalho` (when given) followed by
-    // each problem on its own line. Nothing when none was found.
+    // `cabecalho` (when given) followed by each problem on its own line; empty when
+    // none was found.
+    QString Texto(const QString &cabecalho = QString()) const;
+    // That text in one warning through the dialog service. Nothing when none was found.
     void Mostra(const QString &cabecalho = QString()) const;
 
 private:

@@ -873,37 +873,46 @@ bool TFormNF_2::btnSalvarClick(bool completo)
         if (m_restante > Currency())
             TQVBase::Aviso(S("Atenção! \rO valor pago é MENOR que o valor da nota!"));
     }
-    // The status is the one stored now, read with the row locked in this save's own
-    // transaction: a note another terminal sent, or whose key left the shop, since
-    // this screen opened is never rebuilt.
-    TGuardaTransacao guarda(BancoAtual().Transacao());
-    const int guardado = f.StatusParaGravar();
-    if (QString motivo = TFiscal::MotivoNotaEntregue(guardado); !motivo.isEmpty()
-        || !(motivo = TFiscal::MotivoNotaFechada(guardado)).isEmpty()) {
-        TQVBase::Aviso(motivo);
-        return false;
-    }
-    if (f.NumeroOcupado()) {
-        TQVBase::Aviso(S("O número ") + QString::number(f.NNF) + S(" da série ") + QString::number(f.SERIE)
-                       + S(" já pertence a outra nota do modelo ") + QString::number(f.Modelo)
-                       + S("!\rEscolha outro número."));
-        return false;
-    }
-    if (!f.SalvarCabecalho())
-        return false;
     // (the build clears the service object)
     const int modelo = f.Modelo, serie = f.SERIE, numero = f.NNF;
-    // A build that fails keeps the saved rows and tells its cause.
-    QString falha;
-    try {
-        TZIDeNFe nfe;
-        f.GerarNFe(nfe, completo);
-        f.SalvarRetornoSefaz(nfe, 0);
-    } catch (const std::exception &e) {
-        falha = QString::fromUtf8(e.what());
+    // The status is the one stored now, read with the row locked in this save's own
+    // transaction: a note another terminal sent, or whose key left the shop, since
+    // this screen opened is never rebuilt. Every warning waits until that
+    // transaction has ended: the row is never held while the operator reads.
+    QString recusa, avisos, falha;
+    bool gravado = false;
+    {
+        TGuardaTransacao guarda(BancoAtual().Transacao());
+        const int guardado = f.StatusParaGravar();
+        recusa = TFiscal::MotivoNotaEntregue(f.ChaveEntregue());
+        if (recusa.isEmpty())
+            recusa = TFiscal::MotivoNotaFechada(guardado);
+        if (recusa.isEmpty() && f.NumeroOcupado())
+            recusa = S("O número ") + QString::number(numero) + S(" da série ") + QString::number(serie)
+                     + S(" já pertence a outra nota do modelo ") + QString::number(modelo)
+                     + S("!\rEscolha outro número.");
+        if (!recusa.isEmpty() || !f.SalvarCabecalho()) {
+            guarda.rollback();
+        } else {
+            // A build that fails keeps the saved rows and tells its cause.
+            try {
+                TZIDeNFe nfe;
+                f.GerarNFe(nfe, completo, &avisos);
+                f.SalvarRetornoSefaz(nfe, 0);
+            } catch (const std::exception &e) {
+                falha = QString::fromUtf8(e.what());
+            }
+            guarda.commit();
+            gravado = true;
+        }
     }
-    guarda.commit();
+    if (!recusa.isEmpty())
+        TQVBase::Aviso(recusa);
+    if (!gravado)
+        return false;
     m_salvo = true;
+    if (!avisos.isEmpty())
+        TQVBase::Aviso(avisos);
     if (!falha.isEmpty())
         TQVBase::Aviso(falha);
     AtualizaNumeracao(modelo, serie, numero);

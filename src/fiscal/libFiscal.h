@@ -75,6 +75,11 @@ public:
     // shop: a contingency NFC-e handed to the customer, a key registered by
     // hand); empty when it may.
     static QString MotivoNotaEntregue(int cstat);
+    // The mark of NF ID_NF when its key has left the shop, as stored: 98 (a key
+    // registered by hand) or 99 (an NFC-e issued in contingency), also for a row
+    // whose 99 an earlier answer replaced (its stored document is an NFC-e signed
+    // offline); 0 for any other note and for a note the authority decided on.
+    int ChaveEntregue();
     // The warning of a settled note (100 "NF já Transmitida!", 101 "NF já
     // Cancelada!", 102 "Numeração Inutilizada!"); empty for any other status.
     static QString MotivoNotaFechada(int cstat);
@@ -243,8 +248,10 @@ public:
     // Builds NF ID_NF into a new note of the component from its rows (header,
     // parties, items with their taxes, transport, payments with the change, billing,
     // totals), stores the totals on the NF row, configures the component, signs the
-    // note and, with `validar`, checks it against the schema.
-    void GerarNFe(TZIDeNFe &componente, bool validar);
+    // note and, with `validar`, checks it against the schema. The invalid codes
+    // found on the way are told in one warning, or, given `avisos` (a caller holding
+    // a transaction, which tells them once it has ended), left there.
+    void GerarNFe(TZIDeNFe &componente, bool validar, QString *avisos = nullptr);
     void SalvarTotais();
 
     // --- print set-up: logo when its file exists, margins, roll width, footer ---
@@ -253,13 +260,13 @@ public:
     void ConfigurarDANFCeA4(TZIDeNFeDANFCeFortesA4 &danfce);
 
     // --- transmission ---
-    // Builds (status other than 98 and 99) or reloads (a key registered by hand,
-    // 98, a contingency NFC-e, 99) NF `idNF`, sends it and stores the answer; model
-    // 0 does nothing. A 98 or 99 note without its stored XML of its own key is
-    // refused with the reason, never built again under another key, and keeps its
-    // status when the send gets no answer. An NFC-e issued in contingency is stored
-    // with 99 without any call. A send that fails is stored as 0 "Falha na
-    // Transmissão" with its cause.
+    // Builds or reloads NF `idNF`, sends it and stores the answer; model 0 does
+    // nothing. A note whose key has left the shop (ChaveEntregue: 98, 99, by the
+    // status given or stored, or by its stored document) is reloaded and sent as
+    // its stored XML of its own key, or refused with the reason: never built again
+    // under another key. An NFC-e issued in contingency is stored with 99 without
+    // any call. A send that fails is stored as 0 "Falha na Transmissão" with its
+    // cause.
     // A build that fails (a field the schema refuses, no certificate…) stores the
     // cause on the row as 0 "Falha na geração: …" (RegistrarPendencia) and
     // leaves the XML empty; the next issue builds the note again from its rows.
@@ -272,11 +279,12 @@ public:
     // (and printed when authorised); false for any other document.
     bool EmitirPendenteSemXML();
     // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
-    // A status 100 without this document's protocol is stored as 0, or as
-    // `statusMantido` when that is not 0 (a note whose key has left the shop keeps
-    // its status when no answer came). True when the XML was stored.
+    // A status 100 without this document's protocol is stored as 0. A note whose
+    // key has left the shop (98, 99) keeps that status through every answer that
+    // neither authorises, denies nor cancels it (no answer, 217, a refusal of its
+    // send): the answer goes into the reason. True when the XML was stored.
     bool SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva = QString(),
-                            const QString &causa = QString(), int statusMantido = 0);
+                            const QString &causa = QString());
     bool CarregarXML(QIODevice &stream);
     void ConsultarNF();
     void ConsultarChave(const QString &chave);
@@ -391,7 +399,9 @@ public:
 
     // Voids the number of ID_NF. Only a voiding the authority confirms (102, or 563:
     // voided before) marks the row 102 and drops its sale link; a failure (no answer,
-    // a rejection) is reported and changes nothing. True when voided.
+    // a rejection) is reported and changes nothing. A contingency NFC-e (99, see
+    // ChaveEntregue) is refused with the reason: the customer holds it. True when
+    // voided.
     bool InutilizarNF();
     // A new NF (status 0, next number of Modelo) copied from ID_NF with its side rows
     // and items; duplicates and events are not copied. ID_NF receives the copy.

@@ -629,7 +629,7 @@ void TFiscal::SalvarTotais()
             QStringLiteral("Erro ao salvar totais da nota fiscal!\r"));
 }
 
-void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
+void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar, QString *avisos)
 {
     TConfig &cfg = config();
     const int idNF = ID_NF;
@@ -664,7 +664,11 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar)
     totais(m);
     salvaTotais(m);
     // The invalid codes found on the way, all in one message.
-    m.problemas.Mostra(QStringLiteral("Códigos inválidos na nota fiscal:\n"));
+    const QString cabecalho = QStringLiteral("Códigos inválidos na nota fiscal:\n");
+    if (avisos)
+        *avisos = m.problemas.Texto(cabecalho);
+    else
+        m.problemas.Mostra(cabecalho);
 
     Modelo = modelo;
     // Without a certificate the signature cannot be made: a missing file is told

@@ -232,22 +232,27 @@ bool PedirDestinatario(TDest &dest, const QString &razao)
     return true;
 }
 
+bool LeNotaGuardada(const QString &xml, TZIDeNFe &guardada)
+{
+    if (xml.trimmed().isEmpty())
+        return false;
+    try {
+        return guardada.NotasFiscais().LoadFromString(xml) && guardada.NotasFiscais().Count() > 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 bool DestinatarioGuardado(int idNF, TDest &dest)
 {
     TFbQuery &q = BancoAtual().Consulta(QStringLiteral("SELECT XML FROM NF WHERE ID = :ID"), {{"ID", idNF}},
                                         QStringLiteral("Erro ao carregar XML!\r"));
     const QString xml = q.eof() ? QString() : q.campo(QStringLiteral("XML")).asString();
     BancoAtual().Query().fecha();
-    if (xml.trimmed().isEmpty())
-        return false;
+    // A stored document that cannot be read names nobody: the operator is asked.
     TZIDeNFe guardada;
-    try {
-        if (!guardada.NotasFiscais().LoadFromString(xml) || guardada.NotasFiscais().Count() == 0)
-            return false;
-    } catch (const std::exception &) {
-        // A stored document that cannot be read names nobody: the operator is asked.
+    if (!LeNotaGuardada(xml, guardada))
         return false;
-    }
     const TDest &anterior = guardada.NotasFiscais().Items(0)->NFe().dest;
     if (anterior.CNPJCPF.trimmed().isEmpty())
         return false;

@@ -66,6 +66,14 @@ bool TFiscal::InutilizarNF()
         TQVBase::Aviso(QStringLiteral("Série ou número da NF inválido!"));
         return false;
     }
+    // The customer holds the contingency NFC-e of this number: it must still be
+    // sent as it is, so its number is never voided.
+    if (ChaveEntregue() == 99) {
+        TQVBase::Aviso(QStringLiteral("Esta NFC-e foi emitida em contingência e já foi entregue ao cliente com a sua "
+                                      "chave: a numeração não pode ser inutilizada.\rTransmita-a quando a "
+                                      "contingência for desligada."));
+        return false;
+    }
 
     TConfig &cfg = config();
     TZIDeNFe nfe;

@@ -2,6 +2,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "database/QVDB.h"
+#include "fiscal/FiscalGrupos.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
 #include "nfe/NotasFiscais.h"
@@ -32,7 +33,52 @@ void imprime(TZIDeNFe &nfe)
     }
 }
 
+// Answers in which the authority decided on the note itself: authorised,
+// denied, cancelled. Any other answer (no answer, 217 not found, a refusal of the
+// send such as the duplicity 204) leaves a note whose key has left the shop as it was.
+bool decideANota(int cStat)
+{
+    switch (cStat) {
+    case 100: case 150:                               // authorised
+    case 110: case 205: case 301: case 302: case 303: // denied
+    case 101: case 151: case 155:                     // cancelled
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An NFC-e signed offline in contingency: its key (tpEmis 9) is on the receipt
+// the customer took.
+bool contingenciaOffline(const NotaFiscal &nota)
+{
+    const TNFe &n = nota.NFe();
+    return n.ide.mod == 65 && n.ide.tpEmis == TZIDeTipoEmissao::teOffLine && nota.NumID().mid(34, 1) == u"9";
+}
+
+// The mark a row of status `cstat` whose document is `nota` (none: null) carries.
+int marcaDaChave(int cstat, const NotaFiscal *nota)
+{
+    if (cstat == 98 || cstat == 99)
+        return cstat;
+    if (decideANota(cstat) || cstat == 102 || !nota)
+        return 0;
+    return contingenciaOffline(*nota) ? 99 : 0;
+}
+
 } // namespace
+
+int TFiscal::ChaveEntregue()
+{
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT, XML FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+                                QStringLiteral("Erro ao carregar XML!\r"));
+    const int cstat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
+    const QString xml = q.eof() ? QString() : q.campo(QStringLiteral("XML")).asString();
+    dm().Query().fecha();
+    TZIDeNFe guardada;
+    const bool temNota = FiscalGrupos::LeNotaGuardada(xml, guardada);
+    return marcaDaChave(cstat, temNota ? guardada.NotasFiscais().Items(0) : nullptr);
+}
 
 QString TFiscal::AvisoRespTec(TConfig &cfg)
 {
@@ -126,9 +172,18 @@ bool TFiscal::CarregarXML(QIODevice &stream)
     return !xml.isEmpty();
 }
 
-bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva, const QString &causa,
-                                 int statusMantido)
+bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva, const QString &causa)
 {
+    const bool temNota = nfe.NotasFiscais().Count() > 0;
+    // What the row carries before this answer: a key that has left the shop keeps it.
+    int marca = 0;
+    if (modo == 1 || modo == 2) {
+        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+                                    QStringLiteral("Erro ao salvar retorno!\r"));
+        const int guardado = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
+        dm().Query().fecha();
+        marca = marcaDaChave(guardado, temNota ? nfe.NotasFiscais().Items(0) : nullptr);
+    }
     CSTAT = 0;
     NPROT.clear();
     XMOTIVO.clear();
@@ -146,7 +201,6 @@ bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveRe
     }
     if (modo >= 1 && modo <= 3 && CSTAT == 0)
         XMOTIVO = causa.isEmpty() ? FalhaTransmissao : FalhaTransmissao + QStringLiteral(": ") + causa;
-    const bool temNota = nfe.NotasFiscais().Count() > 0;
     CHAVE = temNota ? nfe.NotasFiscais().Items(0)->NFe().infNFe.Id.mid(3, 44) : chaveReserva;
     if (CSTAT == 100) {
         // An authorisation counts only with the protocol of this very document; a
@@ -163,9 +217,14 @@ bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveRe
             NPROT.clear();
         }
     }
-    // No answer for a note whose key has left the shop: it keeps its status.
-    if (CSTAT == 0 && statusMantido != 0)
-        CSTAT = statusMantido;
+    // An answer that does not decide on a note whose key has left the shop is told
+    // in its reason; the note keeps its mark, to be sent again under that key.
+    if (marca != 0 && !decideANota(CSTAT)) {
+        if (CSTAT != 0)
+            XMOTIVO = QString::number(CSTAT) + QStringLiteral(" - ") + XMOTIVO.trimmed();
+        CSTAT = marca;
+        NPROT.clear();
+    }
     const bool desvincula = CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526;
     if (CSTAT == 526) {
         TQVBase::Aviso(QStringLiteral("Consulta a uma chave muito antiga!"));
@@ -201,7 +260,13 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         TQVBase::Aviso(QStringLiteral("Modelo de NF inválido"));
         return;
     }
-    if (status == 99 && cfg.NF_Contigencia()) {
+    // A note whose key has left the shop (registered by its key, 98, or issued in
+    // contingency, 99) goes only as its stored document of that very key, unchanged;
+    // it is never built again under another key. Any other note is built from its
+    // rows. The stored row and document tell it too: the status given may be older,
+    // or an earlier answer may have replaced the 99.
+    const int marca = status == 98 || status == 99 ? status : ChaveEntregue();
+    if (marca == 99 && cfg.NF_Contigencia()) {
         TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
@@ -216,10 +281,7 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         respTecAvisado = true;
         TQVBase::Aviso(avisoRespTec);
     }
-    // A note whose key has left the shop (registered by its key, 98, or issued in
-    // contingency, 99) goes only as its stored document of that very key, unchanged;
-    // it is never built again under another key. Any other note is built from its rows.
-    const bool chaveEntregue = status == 98 || status == 99;
+    const bool chaveEntregue = marca != 0;
     QBuffer buf;
     buf.open(QIODevice::ReadWrite);
     const bool guardado = chaveEntregue && CarregarXML(buf);
@@ -233,11 +295,11 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
             return;
         }
     } else if (chaveEntregue) {
-        TQVBase::Aviso(status == 98 ? QStringLiteral("A chave desta nota foi gerada pelo sistema e não há XML "
-                                                     "guardado dela: a nota não é gerada de novo com outra chave.\r"
-                                                     "Consulte-a pela chave para trazer o XML autorizado.")
-                                    : QStringLiteral("Esta NFC-e foi emitida em contingência e não há XML guardado "
-                                                     "dela: a nota não é gerada de novo com outra chave."));
+        TQVBase::Aviso(marca == 98 ? QStringLiteral("A chave desta nota foi gerada pelo sistema e não há XML "
+                                                    "guardado dela: a nota não é gerada de novo com outra chave.\r"
+                                                    "Consulte-a pela chave para trazer o XML autorizado.")
+                                   : QStringLiteral("Esta NFC-e foi emitida em contingência e não há XML guardado "
+                                                    "dela: a nota não é gerada de novo com outra chave."));
         return;
     }
     if (!guardado) {
@@ -257,7 +319,7 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     } else {
         Modelo = modelo;
         ConfigurarNFe(nfe);
-        if (status == 99)
+        if (marca == 99)
             nfe.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
     }
     // The printout of the model, set up from the print settings and linked to the component.
@@ -289,12 +351,12 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         // A failed send keeps the operator's sentence on the row; its technical text goes to the log.
         causa = TQVBase::TextoDoErro(e, QStringLiteral("NF %1").arg(idNF));
     }
-    SalvarRetornoSefaz(nfe, 1, QString(), causa, chaveEntregue ? status : 0);
+    SalvarRetornoSefaz(nfe, 1, QString(), causa);
     if (CSTAT == 100)
         imprime(nfe);
     else if (XMOTIVO.startsWith(QStringLiteral("Status 100")))
         ConsultarChave(CHAVE);
-    else if (chaveEntregue && CSTAT == status)
+    else if (chaveEntregue && CSTAT == marca)
         TQVBase::Aviso(QStringLiteral("A %1 não foi transmitida e continua com a sua chave, pendente:\n%2")
                            .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"), XMOTIVO));
 }

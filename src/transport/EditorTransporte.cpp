@@ -257,11 +257,17 @@ void TFormEditorTransporte::FormActivate()
     m_salvo = true;
 }
 
-bool TFormEditorTransporte::recusaStatusGuardado(DocumentoTransporte::TTabela tabela)
+QString TFormEditorTransporte::motivoStatusGuardado(DocumentoTransporte::TTabela tabela)
 {
     // Saving puts the document back to status 0 with a new XML: never over an
     // authorised or cancelled one, whose stored XML is the processed document.
-    return CTeComum::RecusaReenvio(DocumentoTransporte::StatusParaGravar(BancoAtual(), tabela, m_id));
+    return CTeComum::MotivoRecusaReenvio(DocumentoTransporte::StatusParaGravar(BancoAtual(), tabela, m_id));
+}
+
+void TFormEditorTransporte::mostraAvisos(const QStringList &avisos)
+{
+    for (const QString &a : avisos)
+        TQVBase::Aviso(a);
 }
 
 void TFormEditorTransporte::fechaSalvo()

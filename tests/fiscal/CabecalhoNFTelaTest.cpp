@@ -351,6 +351,49 @@ TEST_F(CabecalhoNF, SalvarLeOStatusGuardadoAgoraENaoRefazNotaMudadaPorOutroTermi
     }
 }
 
+// While a warning of the save waits for the operator (a note sent or issued in
+// contingency meanwhile, a number of another note, invalid codes found by the
+// build), the save holds no lock on the row: another terminal stores the
+// authority's answer for it at once.
+TEST_F(CabecalhoNF, AvisoDoSalvarNaoPrendeANotaParaOutroTerminal)
+{
+    struct Caso {
+        const char *nome, *aviso;
+        int cstat;
+        bool numeroDeOutra, codigoInvalido;
+    };
+    const Caso casos[] = {
+        {"transmitida", "NF já Transmitida!", 100, false, false},
+        {"contingencia", "emitida em contingência", 99, false, false},
+        {"numero de outra nota", "já pertence a outra nota", 0, true, false},
+        {"codigo invalido", "Códigos inválidos na nota fiscal", 0, false, true},
+    };
+    const int destinatario = cliente("CLIENTE DA NFCE", "SC", "71460238001");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int outra = notaComTotais(65);
+        const int id = notaComTotais(65);
+        pagamento(id, 1, C("100"));
+        executa(S("UPDATE NF SET ID_CLIENTE = :C WHERE ID = :I"), {{"C", destinatario}, {"I", id}});
+        TFormNF_2 tela;
+        abre(tela, acEditar, id, 65);
+        if (c.numeroDeOutra)
+            destrava(tela, "GroupBoxNNF", "EditNNF", col(outra, "NNF").asString());
+        executa(S("UPDATE CLIENTES SET INDIEDEST = :D WHERE ID = :C"),
+                {{"D", c.codigoInvalido ? 0 : 9}, {"C", destinatario}});
+        if (c.cstat)
+            executa(S("UPDATE NF SET CSTAT = :S WHERE ID = :I"), {{"S", c.cstat}, {"I", id}});
+        roteiro->espera(Dialogos::Tipo::Aviso, S(c.aviso));
+        const QString falha = BancoTeste::OutroTerminalDuranteAviso(
+            *term.dm, *roteiro, S(c.aviso), S("UPDATE NF SET CSTAT = 101, XMOTIVO = :M WHERE ID = :I"),
+            {{"M", S("Cancelamento de NF-e homologado")}, {"I", id}}, [&] { tela.btnSalvarClick(false); });
+        EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 101);
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Cancelamento de NF-e homologado"));
+    }
+}
+
 TEST_F(CabecalhoNF, NFCeComClientePadraoEPagamentoSalvaSemAvisoDeCliente)
 {
     const int id = notaComTotais(65);

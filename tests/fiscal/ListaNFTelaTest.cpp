@@ -434,6 +434,156 @@ TEST_F(ListaNF, TransmitirNotaDeChaveGeradaRecusaSemMudarNada)
     }
 }
 
+// The contingency NFC-e keeps 99 and its key through every answer that does not
+// decide on it: the query's 217 (not yet sent), a duplicity 204, another refusal.
+// Each Transmitir sends the stored document under that key and tpEmis 9 (never a
+// second note of the sale), Inutilizar refuses to void its number, and the
+// authorisation finally comes under the key the customer holds.
+TEST_F(ListaNF, ContingenciaFicaCom99ESuaChaveAteAAutoridadeDecidir)
+{
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65);
+    roteiro->aceitaAvisos();
+    fiscal().TransmitirNF(id, 65, 0);
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    ASSERT_EQ(chave.mid(34, 1), S("9"));
+    const QString guardado = col(id, "XML").asString();
+    term.config->setNF_Contigencia(false);
+    abre();
+    tela->setModeloIndice(1);
+    seleciona(id);
+
+    consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+    roteiro->aceitaAvisos();
+    clica("btnConsultar");
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(pedidos("/c").size(), 1);
+    EXPECT_EQ(entre(pedidos("/c").last().corpo, "chNFe"), chave.toLatin1());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(entre(col(id, "XML").asString().toUtf8(), "SignatureValue"), entre(guardado.toUtf8(), "SignatureValue"));
+    EXPECT_TRUE(col(id, "XMOTIVO").asString().contains(S("217"))) << col(id, "XMOTIVO").asString().toStdString();
+
+    const struct {
+        int cStat;
+        QByteArray motivo;
+    } recusas[] = {{204, "Rejeicao: Duplicidade de NF-e [nRec:421000012345678]"},
+                   {778, "Rejeicao: Informado NCM inexistente"}};
+    for (const auto &r : recusas) {
+        SCOPED_TRACE(r.cStat);
+        autoriza(r.cStat, r.motivo);
+        const qsizetype envios = pedidos("/a").size();
+        roteiro->aceitaAvisos();
+        clica("btnTransmitir");
+        roteiro->aceitaAvisos(false);
+        ASSERT_EQ(pedidos("/a").size(), envios + 1);
+        const QByteArray enviado = pedidos("/a").last().corpo;
+        EXPECT_TRUE(enviado.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+        EXPECT_EQ(entre(enviado, "tpEmis"), "9");
+        EXPECT_EQ(entre(enviado, "SignatureValue"), entre(guardado.toUtf8(), "SignatureValue"));
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+        EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+        EXPECT_TRUE(col(id, "XMOTIVO").asString().contains(QString::number(r.cStat)))
+            << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 99);
+    }
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF")), 1);
+
+    roteiro->espera(Dialogos::Tipo::Aviso, S("contingência"));
+    clica("btnInutilizar");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    EXPECT_TRUE(pedidos("/i").isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+
+    autoriza();
+    roteiro->aceitaAvisos();
+    clica("btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    EXPECT_TRUE(pedidos("/a").last().corpo.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+}
+
+// A contingency NFC-e whose row lost its 99 to an answer stored before (the
+// query's 217, a refusal of its send) is still told by its stored document (key
+// and tpEmis 9): Transmitir sends that document under its key, and Inutilizar
+// refuses to void its number.
+struct CasoMarcaPerdida {
+    int cstat;
+    const char *motivo;
+};
+class ListaNFMarcaPerdida : public ListaNF, public ::testing::WithParamInterface<CasoMarcaPerdida>
+{
+};
+
+TEST_P(ListaNFMarcaPerdida, DocumentoGuardadoDecideEEnviaComASuaChave)
+{
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65);
+    roteiro->aceitaAvisos();
+    fiscal().TransmitirNF(id, 65, 0);
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 99);
+    term.config->setNF_Contigencia(false);
+    const QString chave = col(id, "CHAVE").asString();
+    status(id, GetParam().cstat, S(GetParam().motivo));
+    abre();
+    tela->setModeloIndice(1);
+    seleciona(id);
+
+    roteiro->espera(Dialogos::Tipo::Aviso, S("contingência"));
+    clica("btnInutilizar");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    EXPECT_TRUE(pedidos("/i").isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), GetParam().cstat);
+
+    autoriza(204, "Rejeicao: Duplicidade de NF-e");
+    roteiro->aceitaAvisos();
+    clica("btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(pedidos("/a").size(), 1);
+    EXPECT_TRUE(pedidos("/a").last().corpo.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    EXPECT_EQ(entre(pedidos("/a").last().corpo, "tpEmis"), "9");
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_TRUE(pedidos("/i").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, ListaNFMarcaPerdida,
+                         ::testing::Values(CasoMarcaPerdida{217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ"},
+                                           CasoMarcaPerdida{204, "Rejeicao: Duplicidade de NF-e"},
+                                           CasoMarcaPerdida{0, "Falha na Transmissão"}),
+                         [](const ::testing::TestParamInfo<CasoMarcaPerdida> &i) {
+                             return "Status" + std::to_string(i.param.cstat);
+                         });
+
+// A key registered by hand (98) that the authority does not know yet (217) stays
+// 98: the next query still goes by that key.
+TEST_F(ListaNF, ChaveGeradaDesconhecidaContinua98EConsultadaPelaChave)
+{
+    const QString chave = S("42240611222333000181550010000001231000003691");
+    const int id = nf(55, 98, QDate::currentDate());
+    executa(S("UPDATE NF SET XMOTIVO = 'Chave gerada pelo sistema!', CHAVE = :CHAVE WHERE ID = :ID"),
+            {{"CHAVE", chave}, {"ID", id}});
+    consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+    abre();
+    seleciona(id);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        roteiro->aceitaAvisos();
+        clica("btnConsultar");
+        roteiro->aceitaAvisos(false);
+        ASSERT_EQ(pedidos("/c").size(), vez);
+        EXPECT_EQ(QString::fromLatin1(entre(pedidos("/c").last().corpo, "chNFe")), chave);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 98);
+        EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+        EXPECT_TRUE(col(id, "XMOTIVO").asString().contains(S("217")));
+    }
+}
+
 // A note that cannot be built goes nowhere: the operator reads the cause in plain
 // words (not a query's "XML ausente!"), and the query button repeats it.
 struct CasoNaoGerada {

@@ -36,6 +36,8 @@ QStringList RoteiroDialogos::textos() const
 Dialogos::Resposta RoteiroDialogos::responder(const Dialogos::Pedido &pedido)
 {
     m_mostrados.append(pedido);
+    if (m_aoMostrar)
+        m_aoMostrar(pedido);
     const QString tudo = pedido.instrucao + QLatin1Char('\n') + pedido.texto;
     if (!m_fila.isEmpty()) {
         const Passo p = m_fila.first();

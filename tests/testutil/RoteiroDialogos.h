@@ -4,6 +4,8 @@
 
 #include <QList>
 
+#include <functional>
+
 // Answers the program's dialogs from a script during a test. Each expected dialog
 // is queued with the part of its text it must contain and the answer to give. A
 // dialog that is not scripted, or whose text does not match, fails the test and
@@ -27,6 +29,9 @@ public:
     // Lets the program's own input boxes (Entrada... kinds) that are not scripted
     // open for real, so a test can type into them.
     void usaEntradasReais(bool sim = true) { m_entradasReais = sim; }
+    // Runs `f` on every dialog shown, before it is answered: what happens elsewhere
+    // (another terminal) while the dialog waits for the operator. Empty: nothing.
+    void aoMostrar(std::function<void(const Dialogos::Pedido &)> f) { m_aoMostrar = std::move(f); }
 
     bool cumprido() const { return m_fila.isEmpty(); }
     const QList<Dialogos::Pedido> &mostrados() const { return m_mostrados; }
@@ -45,4 +50,5 @@ private:
     bool m_aceitaAvisos = false;
     bool m_entradasReais = false;
     Dialogos::Servico *m_anterior = nullptr;
+    std::function<void(const Dialogos::Pedido &)> m_aoMostrar;
 };

@@ -6,6 +6,7 @@
 #include "TelasTransporte.h"
 #include "database/TipoConexao.h"
 #include "testutil/RoteiroDialogos.h"
+#include "testutil/banco/BancoTeste.h"
 #include "masterdata/UnitClientes.h"
 
 #include <QGroupBox>
@@ -120,6 +121,46 @@ inline void digitaTotal(QWidget *e, const CasoTotal &c)
     digita(total, QString::fromUtf8(c.digitado));
     EXPECT_EQ(total->text(), QString::fromUtf8(c.total));
     EXPECT_EQ(receber->text(), QString::fromUtf8(c.receber));
+}
+
+// A case of a save's warning in an editor E: named `nome`, the warning `aviso` that
+// `prepara(editor, row id)` leads to, then the build's refusal `erro` when given.
+template <class E>
+struct CasoAvisoSalvar {
+    const char *nome, *aviso;
+    std::function<void(E *, int)> prepara;
+    const char *erro = nullptr;
+};
+
+// "Salvar" clicked in editor `e` of row `id` of `tabela`, the warning `aviso` expected
+// (then the build's refusal `erro`, when given): while the warning waits for the
+// operator, another terminal stores the authority's answer on the row (status 101),
+// which goes through. An editor left open is closed afterwards.
+template <class E>
+void SalvarComOutroTerminalNoAviso(TDataModulo &dm, RoteiroDialogos &roteiro, E *e, const char *tabela, int id,
+                                  const char *aviso, const char *erro = nullptr)
+{
+    const QString motivo = QStringLiteral("Cancelamento homologado em outro terminal");
+    roteiro.espera(Dialogos::Tipo::Aviso, QString::fromUtf8(aviso));
+    if (erro)
+        roteiro.espera(Dialogos::Tipo::Erro, QString::fromUtf8(erro));
+    const QString falha = BancoTeste::OutroTerminalDuranteAviso(
+        dm, roteiro, QString::fromUtf8(aviso),
+        QStringLiteral("UPDATE %1 SET CSTAT = 101, XMOTIVO = :M WHERE ID = :ID").arg(QLatin1String(tabela)),
+        {{QStringLiteral("M"), motivo}, {QStringLiteral("ID"), id}}, [&] { clica(e, "btnSalvar"); });
+    EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+    EXPECT_TRUE(roteiro.cumprido()) << roteiro.textos().join(QStringLiteral(" | ")).toStdString();
+    const QString linha = QStringLiteral("SELECT %2 FROM %1 WHERE ID = :ID").arg(QLatin1String(tabela));
+    EXPECT_EQ(BancoTeste::valor(dm, linha.arg(QStringLiteral("CSTAT")), {{QStringLiteral("ID"), id}}).asInteger(), 101);
+    EXPECT_EQ(BancoTeste::valor(dm, linha.arg(QStringLiteral("XMOTIVO")), {{QStringLiteral("ID"), id}}).asString(),
+              motivo);
+    if (e->isVisible()) {
+        if (!e->Salvo())
+            roteiro.espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Deseja sair sem salvar?"), true);
+        esc(e);
+        EXPECT_TRUE(roteiro.cumprido());
+        EXPECT_FALSE(e->isVisible());
+    }
 }
 
 } // namespace

@@ -121,13 +121,25 @@ TCTe &NovoDocumento(TConfig &cfg, TDataModulo &dm, DocumentoTransporte::TTabela 
     return c;
 }
 
-void PreencheEmitente(TConfig &cfg, TEmit &emit)
+void PreencheEmitente(TConfig &cfg, TEmit &emit, QStringList *avisos)
 {
     if (cfg.CRT_Emissor() >= 1 && cfg.CRT_Emissor() <= 4)
         emit.CRT = static_cast<TCRT>(cfg.CRT_Emissor());
+    else if (avisos)
+        *avisos << QStringLiteral("CRT Inválido!");
     else
         TQVBase::Aviso(QStringLiteral("CRT Inválido!"));
     ConfiguracaoDFe::PreencheEmitente(cfg, emit);
+}
+
+bool Salva(const QString &recusa, const std::function<void()> &grava)
+{
+    if (!recusa.isEmpty()) {
+        TQVBase::Aviso(recusa);
+        return false;
+    }
+    grava();
+    return true;
 }
 
 void PreencheRespTec(TConfig &cfg, TinfRespTec &resp)

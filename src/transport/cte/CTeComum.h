@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -71,9 +72,14 @@ cte::TCTe &NovoDocumento(TConfig &cfg, TDataModulo &dm, DocumentoTransporte::TTa
                          cte::TZIDeCTe &componente, const Identificacao &ident, const QDateTime &agora,
                          const std::function<int()> &sorteia);
 
-// The issuer's group from the settings; a regime outside 1 to 4 is warned "CRT
-// Inválido!" and left unset.
-void PreencheEmitente(TConfig &cfg, cte::TEmit &emit);
+// The issuer's group from the settings; a regime outside 1 to 4 is left unset and
+// warned "CRT Inválido!", or, given `avisos` (a build inside a transaction), that
+// text is added there for the caller to tell once the transaction has ended.
+void PreencheEmitente(TConfig &cfg, cte::TEmit &emit, QStringList *avisos = nullptr);
+
+// A row's save whose checks gave `recusa`: told with a warning (false), or the row
+// written by `grava` (true).
+bool Salva(const QString &recusa, const std::function<void()> &grava);
 
 // The responsible technician's data as configured; the code and its id go only to
 // the component's configuration, from which the writer computes hashCSRT.

@@ -71,13 +71,22 @@ DocumentoTransporte::TRetorno Retorno(TZIDeCTe &componente, int modo, const QStr
     return r;
 }
 
-bool RecusaReenvio(int cStat)
+QString MotivoRecusaReenvio(int cStat)
 {
     switch (cStat) {
-    case 100: TQVBase::Aviso(QStringLiteral("Já autorizada!")); return true;
-    case 101: TQVBase::Aviso(QStringLiteral("Cancelada!")); return true;
-    default: return false;
+    case 100: return QStringLiteral("Já autorizada!");
+    case 101: return QStringLiteral("Cancelada!");
+    default: return {};
     }
+}
+
+bool RecusaReenvio(int cStat)
+{
+    const QString motivo = MotivoRecusaReenvio(cStat);
+    if (motivo.isEmpty())
+        return false;
+    TQVBase::Aviso(motivo);
+    return true;
 }
 
 bool Envia(TZIDeCTe &componente, const std::function<void(int modo)> &salva, DocumentoTransporte::TTabela tabela,

@@ -43,9 +43,11 @@ DocumentoTransporte::TRetorno Retorno(cte::TZIDeCTe &componente, int modo, const
                                       const QString &nome);
 
 // A document the authority settled, authorised (100) or cancelled (101), is not built
-// or sent again: its row keeps the processed XML with the protocol. True after telling
-// the operator "Já autorizada!" or "Cancelada!", as the list screens do; false for any
-// other status.
+// or sent again: its row keeps the processed XML with the protocol. The warning for
+// it, "Já autorizada!" or "Cancelada!"; empty for any other status.
+QString MotivoRecusaReenvio(int cStat);
+// True after telling the operator that warning, as the list screens do; false for
+// any other status.
 bool RecusaReenvio(int cStat);
 
 // Sends the component's document of row `id` of `tabela` (batch "1", no printing, not

@@ -348,6 +348,8 @@ void TFormCTE_2::btnSalvarClick()
     c.XOUTCAT = EditXOUTCAT->text();
     c.RNTRC = TQVBase::PreencheEsquerda(EditRNTRC->text().trimmed(), S("0"), 8);
     c.XOBS = EditXOBS->text();
-    salvaEGera(c, &TCTE::ID_CTE, [](TCTE &gera, cte::TZIDeCTe &componente) { gera.GerarCTe(componente, true); },
-               DocumentoTransporte::TTabela::CTE);
+    salvaEGera(
+        c, &TCTE::ID_CTE,
+        [](TCTE &gera, cte::TZIDeCTe &componente, QStringList &avisos) { gera.GerarCTe(componente, true, &avisos); },
+        DocumentoTransporte::TTabela::CTE);
 }

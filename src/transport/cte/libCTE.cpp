@@ -257,11 +257,13 @@ void TCTE::Novo()
 
 bool TCTE::Salvar()
 {
-    if (VREC > VTPREST) {
-        TQVBase::Aviso(
-            QStringLiteral("O Valor a Receber não pode ser maior que o valor total da prestação do serviço!"));
-        return false;
-    }
+    return CTeComum::Salva(Confere(), [this] { Grava(); });
+}
+
+QString TCTE::Confere()
+{
+    if (VREC > VTPREST)
+        return QStringLiteral("O Valor a Receber não pode ser maior que o valor total da prestação do serviço!");
     // A taker kind that names one of the parties (sender, expeditor, receiver,
     // recipient) makes that party the taker when none is picked apart.
     if (ID_TOMADOR == 0) {
@@ -269,25 +271,18 @@ bool TCTE::Salvar()
         if (TOMA >= 0 && TOMA <= 3)
             ID_TOMADOR = partes[TOMA];
     }
-    if (ID_TOMADOR == 0) {
-        TQVBase::Aviso(QStringLiteral("Escolha um tomador para o serviço!"));
-        return false;
-    }
-    if (ID_REMETENTE == 0) {
-        TQVBase::Aviso(QStringLiteral("Escolha um remetente para o serviço!"));
-        return false;
-    }
-    if (ID_DESTINATARIO == 0) {
-        TQVBase::Aviso(QStringLiteral("Escolha um destinatário para o serviço!"));
-        return false;
-    }
+    if (ID_TOMADOR == 0)
+        return QStringLiteral("Escolha um tomador para o serviço!");
+    if (ID_REMETENTE == 0)
+        return QStringLiteral("Escolha um remetente para o serviço!");
+    if (ID_DESTINATARIO == 0)
+        return QStringLiteral("Escolha um destinatário para o serviço!");
     // A number another CT-e has is told before the database refuses it.
-    if (const QString usado =
-            DocumentoTransporte::NumeroUsado(dm(), DocumentoTransporte::TTabela::CTE, ID_CTE, SERIE, NCT);
-        !usado.isEmpty()) {
-        TQVBase::Aviso(usado);
-        return false;
-    }
+    return DocumentoTransporte::NumeroUsado(dm(), DocumentoTransporte::TTabela::CTE, ID_CTE, SERIE, NCT);
+}
+
+void TCTE::Grava()
+{
     try {
         TParametros p = parametrosLinha();
         p.append({QStringLiteral("ID"), ID_CTE});
@@ -306,7 +301,6 @@ bool TCTE::Salvar()
     } catch (const std::exception &e) {
         FalhaOperacao(QStringLiteral("Erro ao salvar CTE!"), e);
     }
-    return true;
 }
 
 bool TCTE::Clonar()

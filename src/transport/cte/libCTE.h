@@ -22,6 +22,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -128,6 +129,12 @@ public:
     // Checks the values (told with a warning, false) and writes the fields to ID_CTE
     // with the emission moment now.
     bool Salvar();
+    // Salvar's two steps, for a caller holding a transaction (which tells the
+    // refusal once it has ended). Confere completes the taker from the taker kind
+    // and gives why the values cannot be saved (empty when they can); Grava writes
+    // them (a failure raises).
+    QString Confere();
+    void Grava();
     // Copies ID_CTE with its cargo lines, NF-e keys and ICMS row (not the previous
     // CT-e keys, nor key, status, protocol, reason or XML) under the next number of
     // the settings' series, now. ID_CTE = the copy. True when the copy is complete; a
@@ -192,7 +199,9 @@ public:
     // parties, configures the component, signs the document and, with `validar`,
     // validates it against the schemas. Stores nothing; the caller owns the
     // component. On return (also on an error) every field but ID_CTE is cleared.
-    void GerarCTe(cte::TZIDeCTe &componente, bool validar);
+    // Its warnings are told, or, given `avisos` (a build inside a transaction),
+    // left there for the caller to tell once the transaction has ended.
+    void GerarCTe(cte::TZIDeCTe &componente, bool validar, QStringList *avisos = nullptr);
     // The program's settings into the component: environment, certificate, CA
     // bundle and responsible technician as every fiscal component; model 57, layout
     // 4.00; the issuer's state; SVC-RS in contingency; files under

@@ -26,7 +26,7 @@ struct Limpeza {
 
 } // namespace
 
-void TCTE::GerarCTe(TZIDeCTe &componente, bool validar)
+void TCTE::GerarCTe(TZIDeCTe &componente, bool validar, QStringList *avisos)
 {
     Limpeza limpeza{*this};
     TConfig &cfg = config();
@@ -74,7 +74,7 @@ void TCTE::GerarCTe(TZIDeCTe &componente, bool validar)
 
     // ---- issuer
     TEmit &emit = c.emit;
-    CTeComum::PreencheEmitente(cfg, emit);
+    CTeComum::PreencheEmitente(cfg, emit, avisos);
 
     // ---- the four parties (no e-mail for any of them)
     c.rem.xFant = parte(c.rem, c.rem.enderReme, ID_REMETENTE).xFant;

@@ -264,6 +264,8 @@ void TFormCTEOS_2::btnSalvarClick()
     c.CPLXOBX = EditCPLXOBX->text();
     c.XDESCRSERV = EditXDESCRSERV->text();
     salvaEGera(c, &TCTEOS::ID_CTEOS,
-               [](TCTEOS &gera, cte::TZIDeCTe &componente) { gera.GerarCTeOS(componente, true); },
+               [](TCTEOS &gera, cte::TZIDeCTe &componente, QStringList &avisos) {
+                   gera.GerarCTeOS(componente, true, &avisos);
+               },
                DocumentoTransporte::TTabela::CTEOS);
 }

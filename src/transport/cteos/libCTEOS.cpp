@@ -203,35 +203,32 @@ int TCTEOS::Novo()
 
 bool TCTEOS::Salvar()
 {
+    return CTeComum::Salva(Confere(), [this] { Grava(); });
+}
+
+QString TCTEOS::Confere()
+{
     // A trip that ends in the issuer's state carries the state registration; any
     // other one the chartering term.
     if (UFFIM.trimmed().toUpper() == CTeComum::UFEmissor(config()))
         TAF.clear();
     else
         NROREGESTADUAL.clear();
-    if (VREC > VTPREST) {
-        TQVBase::Aviso(
-            QStringLiteral("O Valor a Receber não pode ser maior que o valor total da prestação do serviço!"));
-        return false;
-    }
-    if (ID_TOMADOR == 0) {
-        TQVBase::Aviso(QStringLiteral("Escolha um tomador para o serviço!"));
-        return false;
-    }
+    if (VREC > VTPREST)
+        return QStringLiteral("O Valor a Receber não pode ser maior que o valor total da prestação do serviço!");
+    if (ID_TOMADOR == 0)
+        return QStringLiteral("Escolha um tomador para o serviço!");
     const QDateTime agora = Agora();
     if (!DHVIAGEM.isValid() || DHVIAGEM < agora)
         DHVIAGEM = agora;
-    if (XDESCRSERV.trimmed().isEmpty()) {
-        TQVBase::Aviso(QStringLiteral("O campo DESCRIÇÃO DO SERVIÇO é obrigatório!"));
-        return false;
-    }
+    if (XDESCRSERV.trimmed().isEmpty())
+        return QStringLiteral("O campo DESCRIÇÃO DO SERVIÇO é obrigatório!");
     // A number another CT-e OS has is told before the database refuses it.
-    if (const QString usado =
-            DocumentoTransporte::NumeroUsado(dm(), DocumentoTransporte::TTabela::CTEOS, ID_CTEOS, SERIE, NCT);
-        !usado.isEmpty()) {
-        TQVBase::Aviso(usado);
-        return false;
-    }
+    return DocumentoTransporte::NumeroUsado(dm(), DocumentoTransporte::TTabela::CTEOS, ID_CTEOS, SERIE, NCT);
+}
+
+void TCTEOS::Grava()
+{
     try {
         TParametros p = parametrosLinha();
         p.append({QStringLiteral("ID"), ID_CTEOS});
@@ -248,7 +245,6 @@ bool TCTEOS::Salvar()
     } catch (const std::exception &e) {
         FalhaOperacao(QStringLiteral("Erro ao salvar CTEOS!"), e);
     }
-    return true;
 }
 
 bool TCTEOS::Clonar()

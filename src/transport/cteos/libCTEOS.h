@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -117,6 +118,12 @@ public:
     // chartering term (any other), raises a past trip to now, checks the values (told
     // with a warning, false) and writes the fields to ID_CTEOS, emitted now.
     bool Salvar();
+    // Salvar's two steps, for a caller holding a transaction (which tells the
+    // refusal once it has ended). Confere keeps the registration or the term,
+    // raises a past trip and gives why the values cannot be saved (empty when they
+    // can); Grava writes them (a failure raises).
+    QString Confere();
+    void Grava();
     // Copies ID_CTEOS (not its key, status, protocol, reason or XML) under the next
     // number of the settings' series, now. ID_CTEOS = the copy. A failure raises and
     // leaves no copy behind (ID_CTEOS stays the source).
@@ -141,8 +148,10 @@ public:
     // Fills a new document of `componente` from row ID_CTEOS and its taker,
     // configures the component, signs the document and, with `validar`, validates it
     // against the schemas. Stores nothing but leaves the loaded row in the fields
-    // (a past trip raised to now); the caller owns the component.
-    void GerarCTeOS(cte::TZIDeCTe &componente, bool validar);
+    // (a past trip raised to now); the caller owns the component. Its warnings are
+    // told, or, given `avisos` (a build inside a transaction), left there for the
+    // caller to tell once the transaction has ended.
+    void GerarCTeOS(cte::TZIDeCTe &componente, bool validar, QStringList *avisos = nullptr);
     // The program's settings into the component: as every fiscal component, model
     // 67, layout 4.00, the issuer's state, SVC-RS in contingency, the preview only in
     // production; files under NF_Local_Arquivos/CTeOS and schemas under

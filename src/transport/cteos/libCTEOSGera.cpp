@@ -14,7 +14,7 @@
 
 using namespace cte;
 
-void TCTEOS::GerarCTeOS(TZIDeCTe &componente, bool validar)
+void TCTEOS::GerarCTeOS(TZIDeCTe &componente, bool validar, QStringList *avisos)
 {
     TConfig &cfg = config();
     Carregar();
@@ -37,7 +37,7 @@ void TCTEOS::GerarCTeOS(TZIDeCTe &componente, bool validar)
 
     c.compl.xObs = CPLXOBX;
 
-    CTeComum::PreencheEmitente(cfg, c.emit);
+    CTeComum::PreencheEmitente(cfg, c.emit, avisos);
 
     // ---- the taker (a missing client gives an empty group)
     const CTeComum::Parte t = CTeComum::LeParte(ID_TOMADOR);

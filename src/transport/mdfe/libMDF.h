@@ -184,12 +184,14 @@ public:
                       const QString &causa = QString());
     // Builds, signs, validates and sends row `id` and stores the answer (a failed
     // send as status 0 with its cause); an authorised manifest's DAMDFE is printed.
-    // With contingency on: stored as 99 and printed, nothing sent. A 99 row is sent,
-    // once contingency is off, from its stored XML unchanged, and keeps 99 until the
-    // authority decides (authorised or rejected).
+    // With contingency on: stored as 99 and printed, nothing sent. A 99 row (or one
+    // whose stored manifest was signed in contingency) is sent, once contingency is
+    // off, from its stored XML unchanged, and keeps its status until the authority
+    // holds the manifest: a refusal (a duplicity included) is told, nothing stored.
     void Transmite(int id, int cstat);
     // Asks the authority about the stored manifest and stores the answer; a row in
-    // contingency takes it only when the authority holds the manifest.
+    // contingency (99, or its stored manifest signed in contingency) takes it only
+    // when the authority holds the manifest.
     void Consulta();
     // The DAMDFE of the stored manifest (with the logo of NF_Local_LogoNFe).
     void Imprime();

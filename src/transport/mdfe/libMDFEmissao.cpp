@@ -36,13 +36,25 @@ void progresso(int posicao, const QString &texto)
         Base->OnProgresso(kPassosEmail, posicao, texto);
 }
 
-// An answer in which the authority decided on the document itself: authorised, or
-// refused (the rejection codes start at 200). Service codes (108, 109...) and no
-// answer at all decide nothing.
-bool decideODocumento(int cStat) { return cStat == 100 || cStat >= 200; }
-
 // The situations of a manifest the authority holds.
 bool autoridadeTemOManifesto(int cStat) { return cStat == 100 || cStat == 101 || cStat == 132; }
+
+// A manifest signed in contingency (tpEmis 2, in its key too): its DAMDFE, printed
+// with that key, travels with the cargo.
+bool assinadoEmContingencia(const TManifesto &m)
+{
+    return m.MDFe().ide.tpEmis == TZIDeTipoEmissao::teContingencia && m.NumID().mid(34, 1) == u"2";
+}
+
+// A row of status `cStat` holding `m` (none: null) is a manifest in contingency:
+// 99, or a manifest signed in contingency whose 99 an earlier answer replaced,
+// until the authority holds it (authorised, cancelled, closed).
+bool contingenciaDaLinha(int cStat, const TManifesto *m)
+{
+    if (cStat == 99)
+        return true;
+    return m && !autoridadeTemOManifesto(cStat) && cStat != 135 && assinadoEmContingencia(*m);
+}
 
 // "<status> - <reason>" of an answer, or the error's text when no answer came.
 QString motivoDaResposta(int cStat, const QString &xMotivo, const QString &erro)
@@ -158,8 +170,20 @@ void TMDF::Transmite(int id, int cstat)
     QBuffer guardado;
     guardado.open(QIODevice::ReadWrite);
     const bool temXML = CarregaXML(guardado);
-    // The row's own status counts too: a contingency document is never rebuilt.
-    const bool emContingencia = cstat == 99 || CSTAT == 99;
+    // The row's own status counts too, and so does its stored document: a
+    // contingency document is never rebuilt.
+    bool emContingencia = cstat == 99 || CSTAT == 99;
+    if (!emContingencia && temXML) {
+        TZIDeMDFe leitura;
+        try {
+            leitura.Manifestos().LoadFromStream(guardado);
+        } catch (const std::exception &) {
+            // A stored document that cannot be read is built again from the row.
+        }
+        guardado.seek(0);
+        emContingencia = contingenciaDaLinha(
+            CSTAT, leitura.Manifestos().Count() > 0 ? leitura.Manifestos().Items(0) : nullptr);
+    }
     if (emContingencia && cfg.NF_Contigencia()) {
         TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
@@ -199,9 +223,10 @@ void TMDF::Transmite(int id, int cstat)
         causa = TQVBase::TextoDoErro(e, QStringLiteral("MDF %1").arg(id));
     }
     const TMDFeRecepcao &envio = componente.WebServices().Enviar();
-    if (emContingencia && !decideODocumento(envio.cStat)) {
-        // Until the authority decides, the document printed in contingency stays the
-        // one to send: the row keeps 99 and its XML.
+    if (emContingencia && !autoridadeTemOManifesto(envio.cStat)) {
+        // Until the authority holds it, the document printed in contingency stays the
+        // one to send under its key: the row keeps its status (99) and its XML,
+        // whatever the refusal (a duplicity included).
         TQVBase::Aviso(QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido de novo:\n")
                        + motivoDaResposta(envio.cStat, envio.xMotivo, causa));
         return;
@@ -219,7 +244,7 @@ void TMDF::Consulta()
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, true))
         return;
-    const bool emContingencia = CSTAT == 99;
+    const bool emContingencia = contingenciaDaLinha(CSTAT, componente.Manifestos().Items(0));
     componente.Consultar(QString(), false);
     const TMDFeConsulta &consulta = componente.WebServices().Consulta();
     if (emContingencia && !autoridadeTemOManifesto(consulta.cStat)) {

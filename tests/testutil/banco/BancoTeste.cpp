@@ -47,4 +47,71 @@ Valor valor(TDataModulo &dm, const QString &sql, const TParametros &params)
     return r;
 }
 
+OutroTerminal::OutroTerminal(TDataModulo &dm, int esperaTrava)
+{
+    const TFbConexao &c = dm.Conexao();
+    m_conexao.setHost(c.host());
+    m_conexao.setPorta(c.porta());
+    m_conexao.setBanco(c.banco());
+    m_conexao.setUsuario(c.usuario());
+    m_conexao.setCharset(c.charset());
+    m_conexao.setDialeto(c.dialeto());
+    m_transacao.parametros() = QStringList{QStringLiteral("isc_tpb_read_committed"),
+                                           QStringLiteral("isc_tpb_rec_version"), QStringLiteral("isc_tpb_wait"),
+                                           QStringLiteral("isc_tpb_lock_timeout=%1").arg(esperaTrava)};
+    m_query = std::make_unique<TFbQuery>(&m_conexao);
+}
+
+OutroTerminal::~OutroTerminal()
+{
+    m_query.reset();
+    try {
+        m_conexao.desconecta();
+    } catch (const ErroBanco &) {
+        // The attachment goes with the object all the same.
+    }
+}
+
+void OutroTerminal::executa(const QString &sql, const TParametros &params)
+{
+    try {
+        m_query->fecha();
+        m_query->setSQL(sql);
+        for (const auto &[n, v] : params)
+            m_query->setParam(n, v);
+        m_query->executa();
+        m_query->fecha();
+        m_transacao.commit();
+    } catch (const ErroBanco &) {
+        m_query->fecha();
+        m_transacao.rollback();
+        throw;
+    }
+}
+
+QString OutroTerminalDuranteAviso(TDataModulo &dm, RoteiroDialogos &roteiro, const QString &aviso, const QString &sql,
+                                  const TParametros &params, const std::function<void()> &acao)
+{
+    OutroTerminal outro(dm, 1);
+    QString resultado = QStringLiteral("o aviso \"%1\" não foi mostrado").arg(aviso);
+    roteiro.aoMostrar([&](const Dialogos::Pedido &p) {
+        if (p.tipo != Dialogos::Tipo::Aviso || !(p.instrucao + QLatin1Char('\n') + p.texto).contains(aviso))
+            return;
+        try {
+            outro.executa(sql, params);
+            resultado.clear();
+        } catch (const ErroBanco &e) {
+            resultado = e.mensagem();
+        }
+    });
+    try {
+        acao();
+    } catch (...) {
+        roteiro.aoMostrar({});
+        throw;
+    }
+    roteiro.aoMostrar({});
+    return resultado;
+}
+
 } // namespace BancoTeste

@@ -6,6 +6,11 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class RoteiroDialogos;
+
 // A workstation in the embedded mode, terminal 3, user 1, on the database file `arquivo`.
 class ContextoEmbarcado : public ContextoBanco
 {
@@ -34,5 +39,32 @@ QString modeloEsquema(const QString &nome);
 void executa(TDataModulo &dm, const QString &sql, const TParametros &params = {});
 // The first column of the first row (NULL when there is none); commits.
 Valor valor(TDataModulo &dm, const QString &sql, const TParametros &params = {});
+
+// Another terminal on the database of `dm`: an attachment of its own, whose
+// transaction waits at most `esperaTrava` seconds for a row another one holds.
+class OutroTerminal
+{
+public:
+    OutroTerminal(TDataModulo &dm, int esperaTrava);
+    ~OutroTerminal();
+    OutroTerminal(const OutroTerminal &) = delete;
+    OutroTerminal &operator=(const OutroTerminal &) = delete;
+
+    // Runs one statement and commits; a failure (a row still held after the wait)
+    // is rolled back and raised as ErroBanco.
+    void executa(const QString &sql, const TParametros &params = {});
+
+private:
+    TFbConexao m_conexao;
+    TFbTransacao m_transacao{&m_conexao};
+    std::unique_ptr<TFbQuery> m_query;
+};
+
+// Runs `acao`; while the warning holding `aviso` (scripted by the caller) waits for
+// the operator, another terminal (waiting one second at most for a held row) runs
+// `sql`, as a terminal storing the authority's answer does. Empty when it went
+// through; otherwise the database's refusal, or a note that the warning never came.
+QString OutroTerminalDuranteAviso(TDataModulo &dm, RoteiroDialogos &roteiro, const QString &aviso, const QString &sql,
+                                  const TParametros &params, const std::function<void()> &acao);
 
 } // namespace BancoTeste

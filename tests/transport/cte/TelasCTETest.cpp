@@ -380,6 +380,40 @@ TEST_F(TelasCTE, SalvarRefusesADocumentAuthorisedOrCancelledMeanwhile)
     }
 }
 
+// While a warning of the save waits for the operator (authorised meanwhile, a value
+// to receive above the total, a number of another CT-e, an invalid regime found by
+// the build), the save holds no lock on the row: another terminal stores the
+// authority's answer for it at once.
+TEST_F(TelasCTE, ASaveWarningLeavesTheRowFreeForAnotherTerminal)
+{
+    const int outro = linha(1, 30, 0);
+    using Caso = CasoAvisoSalvar<TFormCTE_2>;
+    const Caso casos[] = {
+        {"autorizada", "Já autorizada!",
+         [this](TFormCTE_2 *, int id) {
+             executa(S("UPDATE CTE SET CSTAT = 100, XML = '<cteProc/>' WHERE ID = :ID"), {{"ID", id}});
+         }},
+        {"valor a receber", "O Valor a Receber não pode ser maior",
+         [](TFormCTE_2 *e, int) { digita(filho<QLineEdit>(e, "EditVREC"), S("999999")); }},
+        {"numero de outro", "já é do CT-e de ID",
+         [](TFormCTE_2 *e, int) {
+             QTest::mouseDClick(filho<QGroupBox>(e, "GroupBoxNCT"), Qt::LeftButton);
+             digita(filho<QLineEdit>(e, "EditNCT"), S("30"), Qt::Key_Return);
+         }},
+        {"regime invalido", "CRT Inválido!", [this](TFormCTE_2 *, int) { cfg().setCRT_Emissor(7); }, "Campo CRT"},
+    };
+    int numero = 30;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int id = linha(1, ++numero, 0);
+        filhos(id);
+        auto e = editor(acEditar, id);
+        c.prepara(e.get(), id);
+        SalvarComOutroTerminalNoAviso(*term.dm, *roteiro, e.get(), "CTE", id, c.aviso, c.erro);
+        EXPECT_NE(col(outro, "CSTAT").asInteger(), 101);
+    }
+}
+
 // A number another CT-e of the series has, typed once the box is unlocked, is told
 // in Portuguese naming that document; nothing is stored.
 TEST_F(TelasCTE, ANumberTakenByAnotherCteIsToldNamingIt)

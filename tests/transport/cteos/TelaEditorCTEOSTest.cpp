@@ -489,6 +489,31 @@ TEST_F(TelaEditorCTEOS, SalvarRefusesAnAuthorisedOrCancelledDocumentKeepingItsXm
     }
 }
 
+// While a warning of the save waits for the operator (authorised meanwhile, no
+// description, an invalid regime found by the build), the save holds no lock on the
+// row: another terminal stores the authority's answer for it at once.
+TEST_F(TelaEditorCTEOS, ASaveWarningLeavesTheRowFreeForAnotherTerminal)
+{
+    using Caso = CasoAvisoSalvar<TFormCTEOS_2>;
+    const Caso casos[] = {
+        {"autorizada", "Já autorizada!",
+         [this](TFormCTEOS_2 *, int id) {
+             executa(S("UPDATE CTEOS SET CSTAT = 100, XML = '<cteOSProc/>' WHERE ID = :ID"), {{"ID", id}});
+         }},
+        {"sem descricao", "O campo DESCRIÇÃO DO SERVIÇO é obrigatório!",
+         [this](TFormCTEOS_2 *e, int) { digita(caixa(e, "EditXDESCRSERV"), S("   ")); }},
+        {"regime invalido", "CRT Inválido!", [this](TFormCTEOS_2 *, int) { cfg().setCRT_Emissor(7); }, "Campo CRT"},
+    };
+    int numero = 60;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int id = linhaComTomador(++numero);
+        auto e = editor(acEditar, id);
+        c.prepara(e.get(), id);
+        SalvarComOutroTerminalNoAviso(*term.dm, *roteiro, e.get(), "CTEOS", id, c.aviso, c.erro);
+    }
+}
+
 // "Salvar" stores the row, then builds, signs and validates the CT-e OS and stores
 // its key and XML with status 0: a trip out of the issuer's state with its term, a
 // trip inside it with its registration.

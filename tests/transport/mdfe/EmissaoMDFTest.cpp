@@ -299,6 +299,58 @@ TEST_F(EmissaoMDFAutoridade, AContingencyRowKeeps99UntilTheAuthorityDecides)
     EXPECT_EQ(col(id, "CHAVE").asString(), guardada[0]);
 }
 
+// A refusal of the contingency manifest's send (a duplicity, any other) does not
+// decide on the manifest the cargo carries: the row keeps 99 and its document, and
+// each send goes under the same key. A row whose 99 an earlier answer replaced is
+// told by its stored manifest (tpEmis 2): sent as it was signed, never rebuilt.
+TEST_F(EmissaoMDFAutoridade, ARefusedContingencySendKeeps99AndItsKey)
+{
+    const int id = novo();
+    cfg().setNF_Contigencia(true);
+    operacao(id).Transmite(id, 0);
+    cfg().setNF_Contigencia(false);
+    const QStringList guardada = linhaInteira(id);
+    ASSERT_EQ(guardada[1], QStringLiteral("99"));
+    const QString chave = guardada[0];
+    ASSERT_EQ(chave.mid(34, 1), QStringLiteral("2"));
+    const QString assinatura = entre(guardada[4], QStringLiteral("SignatureValue"));
+    const auto enviadoComAChave = [&] {
+        const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);
+        if (envios.isEmpty())
+            return false;
+        const QString enviado = QString::fromUtf8(envios.last().pedido);
+        return enviado.contains(QStringLiteral("Id=\"MDFe") + chave + u'"')
+               && entre(enviado, QStringLiteral("tpEmis")) == QStringLiteral("2")
+               && entre(enviado, QStringLiteral("SignatureValue")) == assinatura;
+    };
+
+    for (const QByteArray recusa : {QByteArray("<cStat>204</cStat><xMotivo>Rejeicao: Duplicidade de MDF-e</xMotivo>"),
+                                    QByteArray("<cStat>611</cStat><xMotivo>Rejeicao: Existe MDF-e nao encerrado"
+                                               "</xMotivo>")}) {
+        SCOPED_TRACE(recusa.constData());
+        sefaz->enfileira(AutoridadeMDFe::CaminhoSinc,
+                         AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoSinc,
+                                                  "<retMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\">"
+                                                  "<tpAmb>2</tpAmb><cUF>42</cUF><verAplic>RS1</verAplic>"
+                                                      + recusa + "</retMDFe>"));
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("continua em contingência"));
+        operacao(id).Transmite(id, 99);
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(enviadoComAChave());
+        EXPECT_EQ(linhaInteira(id), guardada);
+    }
+
+    // The row lost its 99 to a refusal stored before: its stored manifest decides.
+    executa(QStringLiteral("UPDATE MDF SET CSTAT = 204, XMOTIVO = 'Rejeicao: Duplicidade de MDF-e' WHERE ID = :ID"),
+            {{"ID", id}});
+    const qsizetype antes = pedidos(AutoridadeMDFe::CaminhoSinc).size();
+    operacao(id).Transmite(id, 204);
+    ASSERT_EQ(pedidos(AutoridadeMDFe::CaminhoSinc).size(), antes + 1);
+    EXPECT_TRUE(enviadoComAChave());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+}
+
 // ---------------------------------------------------------------- the stored answer
 
 TEST_F(EmissaoMDFAutoridade, GravaRetornoStoresAllOrNothing)

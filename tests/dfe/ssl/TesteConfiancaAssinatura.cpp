@@ -337,7 +337,9 @@ struct Signatario {
     const char *nome;
     Assinado documento;
     const char *pfx;
-    const char *recusa; // empty: accepted
+    // Refused: the certificate's CNPJ and the issuer's the refusal names; null: accepted.
+    const char *doCertificado;
+    const char *doEmitente;
 };
 
 void PrintTo(const Signatario &s, std::ostream *os) { *os << s.nome; }
@@ -380,33 +382,29 @@ TEST_P(QuemAssina, SoOEmitenteDoDocumentoOuDoEventoEExigido)
 
     msg.clear();
     const bool aceito = verificador->ValidarAssinatura(assinado, msg, inf);
-    if (*s.recusa == '\0') {
+    if (!s.doCertificado) {
         EXPECT_TRUE(aceito) << msg.toStdString();
     } else {
         EXPECT_FALSE(aceito);
-        EXPECT_EQ(msg.toStdString(), std::string(s.recusa));
+        EXPECT_EQ(msg.toStdString(), QStringLiteral("O certificado da assinatura (CNPJ/CPF %1) não pertence ao emitente "
+                                                    "do documento (%2)")
+                                         .arg(QLatin1String(s.doCertificado), QLatin1String(s.doEmitente))
+                                         .toStdString());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, QuemAssina,
     ::testing::Values(
-        Signatario{"AvulsaPelaFazendaQueAEmitiu", Assinado::NotaAvulsa, "ecnpj-sefaz.pfx", ""},
-        Signatario{"AvulsaPorOutraEmpresa", Assinado::NotaAvulsa, "ecnpj-legacy.pfx",
-                   "O certificado da assinatura (CNPJ/CPF 11444777000161) não pertence ao emitente do documento "
-                   "(33344455000183)"},
-        Signatario{"AvulsaPeloContribuinteDoEmit", Assinado::NotaAvulsa, "ecnpj.pfx",
-                   "O certificado da assinatura (CNPJ/CPF 11222333000181) não pertence ao emitente do documento "
-                   "(33344455000183)"},
-        Signatario{"NotaPeloEmitente", Assinado::Nota, "ecnpj.pfx", ""},
-        Signatario{"NotaPorOutraEmpresa", Assinado::Nota, "ecnpj-legacy.pfx",
-                   "O certificado da assinatura (CNPJ/CPF 11444777000161) não pertence ao emitente do documento "
-                   "(11222333000181)"},
-        Signatario{"NotaSemAvulsaPelaFazenda", Assinado::Nota, "ecnpj-sefaz.pfx",
-                   "O certificado da assinatura (CNPJ/CPF 33344455000183) não pertence ao emitente do documento "
-                   "(11222333000181)"},
-        Signatario{"PedidoDeInutilizacaoPelaFazenda", Assinado::PedidoInutilizacao, "ecnpj-sefaz.pfx",
-                   "O certificado da assinatura (CNPJ/CPF 33344455000183) não pertence ao emitente do documento "
-                   "(11222333000181)"},
-        Signatario{"InutilizacaoProcessadaPelaAutoridade", Assinado::RespostaInutilizacao, "ecnpj-sefaz.pfx", ""}),
+        Signatario{"AvulsaPelaFazendaQueAEmitiu", Assinado::NotaAvulsa, "ecnpj-sefaz.pfx", nullptr, nullptr},
+        Signatario{"AvulsaPorOutraEmpresa", Assinado::NotaAvulsa, "ecnpj-legacy.pfx", "11444777000161", "33344455000183"},
+        Signatario{"AvulsaPeloContribuinteDoEmit", Assinado::NotaAvulsa, "ecnpj.pfx", "11222333000181",
+                   "33344455000183"},
+        Signatario{"NotaPeloEmitente", Assinado::Nota, "ecnpj.pfx", nullptr, nullptr},
+        Signatario{"NotaPorOutraEmpresa", Assinado::Nota, "ecnpj-legacy.pfx", "11444777000161", "11222333000181"},
+        Signatario{"NotaSemAvulsaPelaFazenda", Assinado::Nota, "ecnpj-sefaz.pfx", "33344455000183", "11222333000181"},
+        Signatario{"PedidoDeInutilizacaoPelaFazenda", Assinado::PedidoInutilizacao, "ecnpj-sefaz.pfx", "33344455000183",
+                   "11222333000181"},
+        Signatario{"InutilizacaoProcessadaPelaAutoridade", Assinado::RespostaInutilizacao, "ecnpj-sefaz.pfx", nullptr,
+                   nullptr}),
     [](const ::testing::TestParamInfo<Signatario> &i) { return std::string(i.param.nome); });

@@ -164,4 +164,14 @@ std::vector<QStringView> ElementosDoTexto(QStringView texto, const QString &sigl
     return documentos;
 }
 
+QString MotivoSemDocumento(QStringView texto, const QString &sigla, const QString &arquivo)
+{
+    const bool vazio = SemBOM(texto).trimmed().isEmpty();
+    const QString origem = arquivo.isEmpty() ? QStringLiteral("Texto do %1 recusado: ").arg(sigla)
+                                             : QStringLiteral("Arquivo do %1 recusado (\"%2\"): ").arg(sigla, arquivo);
+    if (vazio)
+        return origem + (arquivo.isEmpty() ? QStringLiteral("o texto está vazio.") : QStringLiteral("o arquivo está vazio."));
+    return origem + QStringLiteral("nenhum %1 fora de comentários.").arg(sigla);
+}
+
 } // namespace ListaDocumentos

@@ -76,6 +76,12 @@ void Percorrer(QStringView texto, const TLocalizador &localizar, const std::func
 std::vector<QStringView> ElementosDoTexto(QStringView texto, const QString &sigla,
                                           const QString &artigo = QStringLiteral("do"));
 
+// Why a text (or, when `arquivo` names it, a file) holding no document loads nothing:
+// it is empty or blank, or what it holds is comments ("Texto do MDF-e recusado: o
+// texto está vazio.", "Arquivo do CT-e recusado ("..."): nenhum CT-e fora de
+// comentários.").
+QString MotivoSemDocumento(QStringView texto, const QString &sigla, const QString &arquivo = {});
+
 } // namespace ListaDocumentos
 
 // The texts of one document of a list: the XML as generated or loaded, the signed
@@ -161,29 +167,42 @@ public:
 
     // Every document of the text, bare or processed, in order (see
     // CarregarElementos); with `gerar` each is generated again. True when the list
-    // holds at least one document. A text that does not read whole loads nothing and
-    // raises EZIDeDFeException saying why.
+    // holds at least one document; a text holding none (empty, or comments only) gives
+    // false with MotivoRecusa saying so. A text that does not read whole loads nothing
+    // and raises EZIDeDFeException saying why.
     bool LoadFromString(const QString &texto, bool gerar = false)
     {
+        m_motivo.clear();
         return CarregarElementos(
             texto, TDoc::Familia::kSigla, gerar, [](TDoc &d, const QString &xml) { d.LerXML(xml); },
             [](TDoc &d) { d.GerarXML(); });
     }
     // The documents of a file (its text as TLista::TextoDoArquivo reads it), named
-    // after the file.
+    // after the file; MotivoRecusa names the file.
     bool LoadFromFile(const QString &arquivo, bool gerar = false)
     {
+        m_motivo.clear();
         const int antes = Count();
-        const bool ok = Lista().LoadFromString(TLista::TextoDoArquivo(arquivo), gerar);
+        const QString texto = TLista::TextoDoArquivo(arquivo);
+        const bool ok = Lista().LoadFromString(texto, gerar);
         DarNomeArquivo(antes, arquivo);
+        // The text's reason, said of the file.
+        if (!m_motivo.isEmpty())
+            m_motivo = ListaDocumentos::MotivoSemDocumento(texto, TDoc::Familia::kSigla, arquivo);
         return ok;
     }
     // The documents of the stream, read from its start as received XML.
     bool LoadFromStream(QIODevice &stream, bool gerar = false)
     {
+        m_motivo.clear();
         stream.seek(0);
         return Lista().LoadFromString(TextoXmlRecebido(LeituraLimitada::LerAte(stream, TamanhoMaximoXml + 1)), gerar);
     }
+
+    // Why the last load gave false, in Portuguese, for the caller to show (a text or a
+    // file holding no document); empty after a load that gave true. A family whose own
+    // LoadFromString reads otherwise leaves it empty.
+    const QString &MotivoRecusa() const { return m_motivo; }
 
     // A file's text as received XML (its encoding as declared, its size capped).
     static QString TextoDoArquivo(const QString &arquivo) { return LerArquivoXml(arquivo); }
@@ -238,12 +257,16 @@ protected:
     }
 
     // The same over the documents of ElementosDoTexto: a text that does not read whole
-    // loads nothing and raises.
+    // loads nothing and raises; one that holds no document leaves MotivoRecusa saying so
+    // when the list stays empty.
     template <typename Ler, typename GerarXml>
     bool CarregarElementos(QStringView texto, const QString &sigla, bool gerar, Ler ler, GerarXml gerarXml)
     {
-        for (QStringView documento : ListaDocumentos::ElementosDoTexto(texto, sigla))
+        const std::vector<QStringView> documentos = ListaDocumentos::ElementosDoTexto(texto, sigla);
+        for (QStringView documento : documentos)
             CarregarUm(documento, gerar, ler, gerarXml);
+        if (documentos.empty() && Count() == 0)
+            m_motivo = ListaDocumentos::MotivoSemDocumento(texto, sigla);
         return Count() > 0;
     }
 
@@ -275,4 +298,5 @@ private:
 
     TComp *m_componente;
     std::vector<std::unique_ptr<TDoc>> m_itens;
+    QString m_motivo;
 };

@@ -757,6 +757,16 @@ std::vector<CasoRuim> CasosRuins()
              const qsizetype b = p.indexOf(QStringLiteral("</eventoMDFe>")) + 13;
              return QString(p).remove(a, b - a);
          }},
+        // An event that carries no infEvento is no event, bare or processed.
+        {"EventoSemInfEvento", [] {
+             return QStringLiteral("<eventoMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"/>");
+         }},
+        {"ProcComEventoSemInfEvento", [] {
+             const QString p = ProcEncerramento();
+             const qsizetype a = p.indexOf(QStringLiteral("<infEvento"));
+             const qsizetype b = p.indexOf(QStringLiteral("</infEvento>")) + 12;
+             return QString(p).remove(a, b - a);
+         }},
         {"AssinaturaSemReferencia", [] {
              const QString p = ProcEncerramento();
              const qsizetype a = p.indexOf(QStringLiteral("<SignedInfo>"));

@@ -408,6 +408,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"DoisInfMDFe",
                    [] { return Trocar(Rodoviario(), "</infMDFe>", "</infMDFe><infMDFe Id=\"MDFe1\" versao=\"3.00\"/>"); },
                    "A tag <infMDFe> aparece mais de uma vez em <MDFe>."},
+        // The modal the identification names must have its group: an air manifest carrying
+        // only the road group is no road manifest either.
+        CasoRecusa{"AereoComOGrupoRodoviario", [] { return Trocar(Rodoviario(), "<modal>1</modal>", "<modal>2</modal>"); },
+                   "Arquivo xml incorreto: o grupo <rodo> de <infModal> não é o do modal 2 (<aereo>)."},
         CasoRecusa{"DoisModais", [] { return Trocar(Rodoviario(), "<modal>1</modal>", "<modal>1</modal><modal>2</modal>"); },
                    "A tag <modal> aparece mais de uma vez em <ide>."},
         CasoRecusa{"DoisVCarga",

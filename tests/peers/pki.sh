@@ -13,6 +13,9 @@
 #                              name; exported with -legacy (RC2-40 / 3DES)
 #   ecnpj-letras.pfx           e-CNPJ of "EMPRESA ALFA LTDA", CNPJ with letters 12ABC34501DE35
 #                              (in the common name and the alternative name)
+#   ecnpj-sefaz.pfx            e-CNPJ of the tax office "SECRETARIA DA FAZENDA TESTE", CNPJ
+#                              33344455000183: the authority that signs its own answers and
+#                              the notes it issues itself (NF-e avulsa)
 #   ecpf.pfx                   e-CPF of "FULANO DE TAL" (no number in the common name), birth date 01021980, CPF 11144477735
 #   expirado.pfx               e-CNPJ of CNPJ 11222333000181, valid 2020-01-01 to 2021-01-01
 #   fora-ca.pem / fora-ca.key  an outside authority, trusted by nobody
@@ -90,6 +93,13 @@ extendedKeyUsage = clientAuth
 subjectAltName = @san_ecnpj_letras
 [ san_ecnpj_letras ]
 otherName.0 = 2.16.76.1.3.3;FORMAT:ASCII,OCT:12ABC34501DE35
+[ v3_ecnpj_sefaz ]
+basicConstraints = CA:false
+keyUsage = critical,digitalSignature,nonRepudiation,keyEncipherment
+extendedKeyUsage = clientAuth
+subjectAltName = @san_ecnpj_sefaz
+[ san_ecnpj_sefaz ]
+otherName.0 = 2.16.76.1.3.3;FORMAT:ASCII,OCT:33344455000183
 [ v3_ecnpj_legado ]
 basicConstraints = CA:false
 keyUsage = critical,digitalSignature,nonRepudiation,keyEncipherment
@@ -162,6 +172,10 @@ openssl req -config openssl.cnf -new -key ecnpj-intermediaria.key \
 openssl ca -config openssl.cnf -batch -notext -cert ac-intermediaria.pem -keyfile ac-intermediaria.key \
   -extensions v3_ecnpj -in ecnpj-intermediaria.csr -out ecnpj-intermediaria.pem -days 3650 2>/dev/null
 
+# The tax office, issued last so that the serial numbers of the others stay as they were.
+emite ecnpj-sefaz "/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=SECRETARIA DA FAZENDA TESTE:33344455000183" \
+  v3_ecnpj_sefaz -days 3650
+
 pfx() { # nome [opcoes...]
   nome=$1; shift
   openssl pkcs12 -export -inkey "$nome.key" -in "$nome.pem" -certfile ca.pem \
@@ -170,6 +184,7 @@ pfx() { # nome [opcoes...]
 pfx ecnpj
 pfx ecnpj-legacy -legacy
 pfx ecnpj-letras
+pfx ecnpj-sefaz
 pfx ecpf
 pfx expirado
 openssl pkcs12 -export -inkey forasteiro.key -in forasteiro.pem -certfile fora-ca.pem \

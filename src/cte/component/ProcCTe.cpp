@@ -3,6 +3,7 @@
 #include "dfe/codes/ZIDeConversao.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
 
 #include <QFileInfo>
@@ -21,26 +22,12 @@ const QString kNamespaceCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte
 const QString kArquivoNaoEncontrado = QStringLiteral("Arquivo não encontrado");
 const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
 
-// Parses the text; on failure the reason is returned and the document stays empty.
-QString Carregar(TZIDeXmlDocument &doc, const QString &texto)
-{
-    try {
-        doc.CarregarXml(texto);
-        return doc.Raiz() ? QString() : QStringLiteral("documento vazio");
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-}
+using ProcessadoDFe::Carregar;
 
 // The key of a document element: its infCte Id without the "CTe" prefix.
-QString ChaveDoDocumento(TZIDeXmlNode *documento)
+QString ChaveDoDocumento(const TZIDeXmlNode *documento)
 {
-    const TZIDeXmlNode *inf = LeituraXml::No(documento, "infCte");
-    if (!inf)
-        return {};
-    const TZIDeXmlAttribute *id = inf->Atributos().Localizar(QStringLiteral("Id"));
-    const QString valor = id ? id->ObterConteudo() : QString();
-    return valor.startsWith(QLatin1String("CTe")) ? valor.mid(3) : QString();
+    return ProcessadoDFe::ChaveDoDocumento(documento, "infCte", QStringLiteral("CTe"));
 }
 
 // "<protCTe versao=...><infProt" with its Id when there is one, up to the ">".

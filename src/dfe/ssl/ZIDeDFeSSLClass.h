@@ -34,9 +34,11 @@ struct TDFeVerificacaoAssinatura
     // have been valid then. Null: now.
     QDateTime MomentoAssinatura;
     // The issuer the certificate must belong to: the same CNPJ root (first 8 characters) for
-    // a CNPJ, the same number for a CPF. Empty: the issuer the signed element names (its
-    // emit's CNPJ/CPF, or its own, as an event's author); a document naming none is checked
-    // for integrity and trust only.
+    // a CNPJ, the same number for a CPF. Empty: the issuer the signed element names: a
+    // document's emit CNPJ/CPF, or the tax office's CNPJ of a note it issued (avulsa); an
+    // event's or a number voiding's own CNPJ/CPF (its author). The authority's answers
+    // (retEvento, retInutNFe, protocols), and a document naming none, are checked for
+    // integrity and trust only.
     QString CNPJEmitente;
 };
 

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
@@ -602,19 +603,42 @@ QList<xmlNode *> filhosNoMesmoNs(xmlNode *pai, const char *nome)
                       pai->ns && pai->ns->href ? QByteArray(reinterpret_cast<const char *>(pai->ns->href)) : QByteArray());
 }
 
-// The CNPJ or CPF of whoever issued the signed element, as the document names it: its
-// issuer's group (emit: notes, bills of lading, manifests), or the element's own
-// CNPJ/CPF (an event's author, a number voiding's issuer). Empty when it names none.
-// `duvida` tells a document that names it more than once, or both ways.
+// Whether the signed element is a request its issuer signs: an event (evento,
+// eventoCTe, eventoMDFe) or a number voiding (inutNFe, inutCTe), named by the element
+// holding it. The authority's answers hold elements of the same names (retEvento's
+// infEvento, retInutNFe's infInut) naming the shop, but the authority signs them.
+bool pedidoDoEmitente(xmlNode *assinado)
+{
+    const QString pai = nomeLocal(assinado->parent && assinado->parent->type == XML_ELEMENT_NODE ? assinado->parent
+                                                                                                 : nullptr);
+    static const QStringList pedidos{QStringLiteral("evento"), QStringLiteral("eventoCTe"),
+                                     QStringLiteral("eventoMDFe"), QStringLiteral("inutNFe"),
+                                     QStringLiteral("inutCTe")};
+    return pedidos.contains(pai);
+}
+
+// The CNPJ or CPF of whoever issued the signed element, as the document names it:
+// for a document (notes, bills of lading, manifests) its issuer's group emit, or the
+// tax office of a note it issued itself (avulsa: it signs, emit is the taxpayer); for
+// an event or a number voiding, the element's own CNPJ/CPF (its author). Empty for
+// anything else (an authority's answer): no issuer rule. `duvida` tells a document
+// that names it more than once, or both ways.
 QString emitenteDoDocumento(xmlNode *assinado, bool &duvida)
 {
     duvida = false;
     const QList<xmlNode *> emit = filhosNoMesmoNs(assinado, "emit");
-    if (emit.size() > 1) {
+    const QList<xmlNode *> avulsa = filhosNoMesmoNs(assinado, "avulsa");
+    if (emit.size() > 1 || avulsa.size() > 1) {
         duvida = true;
         return {};
     }
-    xmlNode *grupo = emit.isEmpty() ? assinado : emit.first();
+    xmlNode *grupo = nullptr;
+    if (!emit.isEmpty())
+        grupo = !avulsa.isEmpty() && !filhosNoMesmoNs(avulsa.first(), "CNPJ").isEmpty() ? avulsa.first() : emit.first();
+    else if (pedidoDoEmitente(assinado))
+        grupo = assinado;
+    else
+        return {};
     const QList<xmlNode *> cnpj = filhosNoMesmoNs(grupo, "CNPJ"), cpf = filhosNoMesmoNs(grupo, "CPF");
     if (cnpj.size() + cpf.size() > 1) {
         duvida = true;
@@ -1122,8 +1146,9 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &ms
         return false;
 
     // The certificate belongs to the issuer: the one the caller names, or else the one
-    // the signed element itself names (a sound signature by another company's valid
-    // certificate is no signature of the issuer's).
+    // the signed document or request itself names (a sound signature by another
+    // company's valid certificate is no signature of the issuer's). An authority's
+    // answer names none: its chain and validity are all there is to check.
     QString emitente = exigencias.CNPJEmitente.trimmed();
     if (emitente.isEmpty()) {
         bool duvida = false;

@@ -2,6 +2,7 @@
 #include "platform/core/Texto.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/xml/ZIDeGerador.h"
 #include "dfe/xml/ZIDeLeituraXml.h"
 #include "dfe/xml/ZIDeXmlDocument.h"
@@ -46,20 +47,6 @@ QString CarregarArquivo(TZIDeXmlDocument &doc, const QString &caminho, const QSt
     return texto;
 }
 
-// The key of a document element: the Id of its child that carries one ("infMDFe",
-// "infCte", "infNFe"), without the document's name in front.
-QString ChaveDoDocumento(const TZIDeXmlNode *documento, const QString &tagDFe)
-{
-    if (!documento)
-        return {};
-    for (const TZIDeXmlNode *f : documento->Filhos()) {
-        QString id;
-        if (LeituraXml::AtributoComoEscrito(f, "Id", id))
-            return id.startsWith(tagDFe) ? id.mid(tagDFe.size()) : QString();
-    }
-    return {};
-}
-
 QString Elemento(const QString &nome, const QString &valor)
 {
     return QLatin1Char('<') + nome + QLatin1Char('>') + EscaparTextoXml(valor) + QStringLiteral("</") + nome
@@ -68,10 +55,53 @@ QString Elemento(const QString &nome, const QString &valor)
 
 } // namespace
 
+namespace ProcessadoDFe {
+
+QString Carregar(TZIDeXmlDocument &doc, const QString &texto)
+{
+    try {
+        doc.CarregarXml(texto);
+        return doc.Raiz() ? QString() : QStringLiteral("documento vazio");
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
+QString ChaveDoDocumento(const TZIDeXmlNode *documento, const char *inf, const QString &prefixo)
+{
+    QString id;
+    if (!LeituraXml::AtributoComoEscrito(LeituraXml::No(documento, inf), "Id", id) || !id.startsWith(prefixo))
+        return {};
+    return id.mid(prefixo.size());
+}
+
+} // namespace ProcessadoDFe
+
 TProcDFe::TProcDFe(const QString &versao, const QString &atributoNamespace, const QString &tagProc,
                    const QString &tagDFe)
     : Versao(versao), AtributoNamespace(atributoNamespace), TagProc(tagProc), TagDFe(tagDFe)
 {
+}
+
+QString TProcDFe::Namespace() const
+{
+    // xmlns="..." (or with single quotes): the text between the quotes.
+    const qsizetype a = AtributoNamespace.indexOf(QLatin1Char('"')) >= 0 ? AtributoNamespace.indexOf(QLatin1Char('"'))
+                                                                         : AtributoNamespace.indexOf(QLatin1Char('\''));
+    if (a < 0)
+        return {};
+    const qsizetype b = AtributoNamespace.indexOf(AtributoNamespace.at(a), a + 1);
+    return b < 0 ? QString() : AtributoNamespace.mid(a + 1, b - a - 1);
+}
+
+QString TProcDFe::TagInf() const
+{
+    return TagDFe == QLatin1String("CTe") ? QStringLiteral("infCte") : QStringLiteral("inf") + TagDFe;
+}
+
+QString TProcDFe::Sigla() const
+{
+    return TagDFe.endsWith(QLatin1Char('e')) ? TagDFe.chopped(1) + QStringLiteral("-e") : TagDFe;
 }
 
 QString TProcDFe::ProtocoloDaSituacao(const QString &caminho)
@@ -85,18 +115,28 @@ QString TProcDFe::ProtocoloDaSituacao(const QString &caminho)
         TZIDeXmlNode *info = prot ? prot->Filhos().LocalizarPorNomeLocal(QStringLiteral("infProt")) : nullptr;
         TZIDeXmlNode *chave = info ? info->Filhos().LocalizarPorNomeLocal(QStringLiteral("ch") + TagDFe) : nullptr;
         // A protocol of another document is never taken, even when nProt was set beforehand.
-        if (!chave || chave->ObterConteudo().trimmed() != chDFe.trimmed())
+        if (!chave) {
+            m_motivo = QStringLiteral("A resposta não traz o protocolo do %1 de chave \"%2\".").arg(Sigla(), chDFe.left(60));
             return QString();
+        }
+        if (chave->ObterConteudo().trimmed() != chDFe.trimmed()) {
+            m_motivo = QStringLiteral("Protocolo da chave \"%1\", não do %2 de chave \"%3\".")
+                           .arg(chave->ObterConteudo().trimmed().left(60), Sigla(), chDFe.left(60));
+            return QString();
+        }
         TZIDeXmlNode *numero = info->Filhos().LocalizarPorNomeLocal(QStringLiteral("nProt"));
         nProt = numero ? numero->ObterConteudo().trimmed() : QString();
-        if (nProt.isEmpty())
+        if (nProt.isEmpty()) {
+            m_motivo = QStringLiteral("O protocolo do %1 de chave \"%2\" não traz o número (nProt).").arg(Sigla(), chDFe.left(60));
             return QString();
+        }
         QString protocolo = QString::fromUtf8(prot->ObterXmlExterno());
         if (!protocolo.contains(QLatin1String("infProt Id")))
             protocolo.replace(QLatin1String("<infProt>"),
                               QStringLiteral("<infProt Id=\"ID") + EscaparTextoXml(nProt) + QStringLiteral("\">"));
         return protocolo;
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        m_motivo = QString::fromUtf8(e.what());
         return QString();
     }
 }
@@ -133,8 +173,14 @@ QString TProcDFe::ProtocoloDoRecibo(const QString &caminho)
     }
     nProt = TextoDoFilho(grupo, QStringLiteral("nProt"));
     // A protocol of another document, or none, gives no envelope.
-    if (!grupo || chave != chDFe.trimmed() || nProt.isEmpty())
+    if (!grupo || chave != chDFe.trimmed()) {
+        m_motivo = QStringLiteral("A resposta não traz o protocolo do %1 de chave \"%2\".").arg(Sigla(), chDFe.left(60));
         return QString();
+    }
+    if (nProt.isEmpty()) {
+        m_motivo = QStringLiteral("O protocolo do %1 de chave \"%2\" não traz o número (nProt).").arg(Sigla(), chDFe.left(60));
+        return QString();
+    }
 
     // The protocol's own values; the environment and the application version of the
     // answer stand in where the protocol does not repeat them, and so does the
@@ -176,11 +222,16 @@ QString TProcDFe::ProtocoloDosCampos() const
 
 QString TProcDFe::GerarXml()
 {
+    m_motivo.clear();
+    const QString ns = Namespace();
     if (XmlDFe.isEmpty() && XmlProt.isEmpty()) {
         nProt = Texto::SoNumeros(nProt, true);
         TZIDeXmlDocument lido;
         const QString documento = CarregarArquivo(lido, PathDFe, QStringLiteral("Documento"));
-        chDFe = ChaveDoDocumento(Procurar(lido.Raiz(), TagDFe), TagDFe);
+        // The key of the document the readers take (the first TagDFe of the family's
+        // namespace), from its own inf element.
+        chDFe = ProcessadoDFe::ChaveDoDocumento(LeituraXml::ElementoNoNamespace(lido.Raiz(), TagDFe, ns),
+                                                TagInf().toUtf8().constData(), TagDFe);
         if (chDFe.trimmed().isEmpty())
             throw EZIDeDFeException(QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
 
@@ -193,23 +244,55 @@ QString TProcDFe::GerarXml()
             protocolo = ProtocoloDaSituacao(PathRetConsSitDFe);
         else if (recibo && !situacao)
             protocolo = ProtocoloDoRecibo(PathRetConsReciDFe);
+        else
+            m_motivo = QStringLiteral("Informe uma só resposta: a da consulta da situação ou a do recibo.");
         XmlDFe = documento;
         XmlProt = protocolo;
     }
-    if (XmlDFe.isEmpty() || XmlProt.isEmpty())
+    if (XmlDFe.isEmpty() || XmlProt.isEmpty()) {
+        if (m_motivo.isEmpty())
+            m_motivo = XmlDFe.isEmpty() ? QStringLiteral("Documento do %1 não informado.").arg(Sigla())
+                                        : QStringLiteral("Protocolo do %1 não informado.").arg(Sigla());
         return QString();
+    }
 
-    const QString abre = QLatin1Char('<') + TagDFe + QStringLiteral(" xmlns");
-    const QString fecha = QStringLiteral("</") + TagDFe + QLatin1Char('>');
-    const qsizetype a = XmlDFe.indexOf(abre);
-    const qsizetype b = a < 0 ? -1 : XmlDFe.indexOf(fecha, a + abre.size());
-    if (b < 0)
+    // The document as a document of its own (it declares the namespaces it uses),
+    // parsed without the tree's node wrappers: it may carry thousands of keys.
+    QByteArray textoDocumento;
+    try {
+        textoDocumento = TZIDeXmlDocument::ElementoAutonomo(XmlDFe, TagDFe, ns);
+    } catch (const std::exception &e) {
+        m_motivo = QStringLiteral("Documento ilegível: ") + QString::fromUtf8(e.what());
         return QString();
-    // Built in one buffer: the document may carry thousands of keys.
-    const QStringView documento = QStringView(XmlDFe).mid(a, b + fecha.size() - a);
+    }
+    if (textoDocumento.isEmpty()) {
+        m_motivo = QStringLiteral("Documento sem o elemento %1 do namespace \"%2\".").arg(TagDFe, ns);
+        return QString();
+    }
+    TZIDeXmlDocument prot;
+    const QString erro = ProcessadoDFe::Carregar(prot, XmlProt);
+    const QString tagProt = QStringLiteral("prot") + TagDFe;
+    const TZIDeXmlNode *protocolo = erro.isEmpty() ? prot.Raiz() : nullptr;
+    if (!erro.isEmpty()) {
+        m_motivo = QStringLiteral("Protocolo ilegível: ") + erro;
+        return QString();
+    }
+    if (protocolo->ObterNomeLocal() != tagProt
+        || !(protocolo->ObterNamespace().isEmpty() || protocolo->ObterNamespace() == ns)) {
+        m_motivo = QStringLiteral("Protocolo sem o elemento %1 do namespace \"%2\".").arg(tagProt, ns);
+        return QString();
+    }
+
+    // The protocol, read whole as that one element, follows as it was given, without a
+    // declaration of its own.
+    QString textoProtocolo = XmlProt;
+    const QString declaracao = ZIDeDFeUtil::ObtemDeclaracaoXML(textoProtocolo);
+    if (!declaracao.isEmpty())
+        textoProtocolo = textoProtocolo.mid(textoProtocolo.indexOf(declaracao) + declaracao.size());
     const QString versao = EscaparTextoXml(Versao);
     QString r;
-    r.reserve(documento.size() + XmlProt.size() + 2 * TagProc.size() + AtributoNamespace.size() + versao.size() + 16);
+    r.reserve(textoDocumento.size() + textoProtocolo.size() + 2 * TagProc.size() + AtributoNamespace.size()
+              + versao.size() + 16);
     r += QLatin1Char('<');
     r += TagProc;
     r += QLatin1Char(' ');
@@ -217,8 +300,8 @@ QString TProcDFe::GerarXml()
     r += QStringLiteral(" versao=\"");
     r += versao;
     r += QStringLiteral("\">");
-    r += documento;
-    r += XmlProt;
+    r += QString::fromUtf8(textoDocumento);
+    r += textoProtocolo;
     r += QStringLiteral("</");
     r += TagProc;
     r += QLatin1Char('>');

@@ -5,6 +5,23 @@
 #include <QDateTime>
 #include <QString>
 
+class TZIDeXmlDocument;
+class TZIDeXmlNode;
+
+// What the processed-document builders of every family (TProcDFe below, the CT-e's)
+// do with the texts they are given: each is read as XML, so that a tag written in a
+// comment or a CDATA section is no tag and the document is the element its readers
+// take.
+namespace ProcessadoDFe {
+// Parses `texto` into `doc`: empty when it reads and holds an element, else why not.
+QString Carregar(TZIDeXmlDocument &doc, const QString &texto);
+// The key of the document element: the Id of its child `inf` ("infMDFe", "infCte",
+// "infNFe"; the first of that name) without `prefixo` ("MDFe", "CTe", "NFe"); empty
+// without that child or its Id, or for an Id of another prefix. Another child's Id
+// is never the key.
+QString ChaveDoDocumento(const TZIDeXmlNode *documento, const char *inf, const QString &prefixo);
+} // namespace ProcessadoDFe
+
 // The fields of an authority's protocol of one document (infProt), as every family
 // reads them; the key under the family-neutral name.
 struct TCamposProtocolo {
@@ -22,20 +39,30 @@ struct TCamposProtocolo {
 
 // The processed form of an authorised document: an envelope element (such as
 // "mdfeProc") holding the signed document followed by the authority's protocol
-// ("protMDFe"). Built as text from XmlDFe and XmlProt, or first prepared from
-// the document file plus an answer file or the protocol fields. Also the holder
-// of a protocol's fields for the answer readers.
+// ("protMDFe"). Built from XmlDFe and XmlProt, or first prepared from the document
+// file plus an answer file or the protocol fields. Also the holder of a protocol's
+// fields for the answer readers.
+//
+// Both texts are read as XML: the document is the first element TagDFe in the
+// family's namespace (the one AtributoNamespace declares), bare or inside an
+// envelope, written out with the namespaces it uses; the protocol is the element
+// "prot" + TagDFe, in no namespace or the family's, kept as given. The key of a document file is
+// the Id of its "inf" + TagDFe child (infCte for the CT-e), and an answer's
+// protocol is taken only when it names that key.
 class TProcDFe : public TCamposProtocolo
 {
 public:
     // AtributoNamespace is the whole attribute text: xmlns="...".
     TProcDFe(const QString &Versao, const QString &AtributoNamespace, const QString &TagProc, const QString &TagDFe);
 
-    // The envelope, or an empty text when it cannot be made. Raises
-    // EZIDeDFeException "Arquivo não encontrado" for a missing document or
-    // answer file and "Numero da chave da DFe:Nenhum valor informado" when the
-    // document has no key.
+    // The envelope, or an empty text when it cannot be made (MotivoRecusa says
+    // why). Raises EZIDeDFeException "Arquivo não encontrado" for a missing
+    // document or answer file and "Numero da chave da DFe:Nenhum valor informado"
+    // when the document file holds no document of the family with its key.
     QString GerarXml();
+    // Why the last GerarXml gave an empty text, in Portuguese; empty after one that
+    // gave the envelope.
+    const QString &MotivoRecusa() const { return m_motivo; }
 
     QString Versao;
     QString AtributoNamespace;
@@ -49,7 +76,14 @@ public:
     QString XmlProt;
 
 private:
+    QString Namespace() const;
+    // "infMDFe", "infNFe"; the CT-e writes its own "infCte".
+    QString TagInf() const;
+    // "MDF-e", "NF-e", "CT-e": the family in the reasons.
+    QString Sigla() const;
     QString ProtocoloDaSituacao(const QString &caminho);
     QString ProtocoloDoRecibo(const QString &caminho);
     QString ProtocoloDosCampos() const;
+
+    QString m_motivo;
 };

@@ -62,6 +62,36 @@ private:
 
 QString DeUtf8(const xmlChar *s) { return s ? QString::fromUtf8(reinterpret_cast<const char *>(s)) : QString(); }
 
+QByteArray Despejar(xmlDocPtr doc, xmlNodePtr no)
+{
+    xmlBufferPtr buf = xmlBufferCreate();
+    if (!buf)
+        return {};
+    xmlNodeDump(buf, doc, no, 0, 0);
+    QByteArray r(reinterpret_cast<const char *>(xmlBufferContent(buf)), int(xmlBufferLength(buf)));
+    xmlBufferFree(buf);
+    return r;
+}
+
+// The element as a document of its own: the root of its document as it stands (every
+// namespace it uses is declared on it or below), any other through a copy, which
+// declares on itself the namespaces it took from its ancestors.
+QByteArray XmlAutonomo(xmlNodePtr no)
+{
+    if (no->doc && xmlDocGetRootElement(no->doc) == no)
+        return Despejar(no->doc, no);
+    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
+    if (!doc)
+        return {};
+    QByteArray r;
+    if (xmlNodePtr copia = xmlDocCopyNode(no, doc, 1)) {
+        xmlDocSetRootElement(doc, copia);
+        r = Despejar(doc, copia);
+    }
+    xmlFreeDoc(doc);
+    return r;
+}
+
 // What the parser found wrong, said in Portuguese with where it was; the parser's
 // own text follows in parentheses for whoever reads the log.
 QString TextoUltimoErro(const xmlError *erro)
@@ -364,26 +394,7 @@ QByteArray TZIDeXmlNode::ObterXmlExterno() const
     return r;
 }
 
-QByteArray TZIDeXmlNode::ObterXmlExternoAutonomo() const
-{
-    xmlDocPtr doc = xmlNewDoc(BAD_CAST "1.0");
-    if (!doc)
-        return {};
-    // The copy declares on itself the namespaces it took from its ancestors.
-    xmlNodePtr copia = xmlDocCopyNode(m_no, doc, 1);
-    QByteArray r;
-    if (copia) {
-        xmlDocSetRootElement(doc, copia);
-        xmlBufferPtr buf = xmlBufferCreate();
-        if (buf) {
-            xmlNodeDump(buf, doc, copia, 0, 0);
-            r = QByteArray(reinterpret_cast<const char *>(xmlBufferContent(buf)), int(xmlBufferLength(buf)));
-            xmlBufferFree(buf);
-        }
-    }
-    xmlFreeDoc(doc);
-    return r;
-}
+QByteArray TZIDeXmlNode::ObterXmlExternoAutonomo() const { return XmlAutonomo(m_no); }
 
 void TZIDeXmlNode::AdicionarConteudo(const QString &texto)
 {
@@ -685,10 +696,19 @@ void TZIDeXmlDocument::CarregarXml(const QString &xml)
 
 void TZIDeXmlDocument::CarregarXml(const QByteArray &xml) { CarregarBytes(xml, nullptr); }
 
-void TZIDeXmlDocument::CarregarBytes(const QByteArray &xml, const char *codificacao)
+namespace {
+
+struct LiberaDoc {
+    void operator()(xmlDoc *d) const { xmlFreeDoc(d); }
+};
+using DocParseado = std::unique_ptr<xmlDoc, LiberaDoc>;
+
+// Parses untrusted bytes: no entity expanded, no DTD loaded, no network, a DOCTYPE
+// refused; a document that does not parse raises with the reason in Portuguese.
+DocParseado Interpretar(const QByteArray &xml, const char *codificacao)
 {
     ConferirTamanho(xml.size());
-    IniciarLibXml();
+    TZIDeXmlDocument::IniciarLibXml();
     xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
     if (!ctxt)
         throw EZIDeXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
@@ -698,30 +718,61 @@ void TZIDeXmlDocument::CarregarBytes(const QByteArray &xml, const char *codifica
     ctxt->sax->internalSubset = RecusarSubsetInterno;
     // No NOENT (entities stay unexpanded), no DTDLOAD/DTDATTR/DTDVALID, no network.
     const int opcoes = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-    xmlDocPtr novo = xmlCtxtReadMemory(ctxt, xml.constData(), xml.size(), nullptr, codificacao, opcoes);
+    DocParseado novo(xmlCtxtReadMemory(ctxt, xml.constData(), xml.size(), nullptr, codificacao, opcoes));
     if (estado.temDoctype) {
-        xmlFreeDoc(novo);
         xmlFreeParserCtxt(ctxt);
         throw EZIDeXmlException(MSG_DOCTYPE_RECUSADO);
     }
     if (!novo || !ctxt->wellFormed) {
         const QString msg = TextoUltimoErro(xmlCtxtGetLastError(ctxt));
-        xmlFreeDoc(novo);
         xmlFreeParserCtxt(ctxt);
         throw EZIDeXmlException(msg);
     }
     xmlFreeParserCtxt(ctxt);
+    return novo;
+}
 
+// The first element of local name `nome` bound to `ns` (none when empty) from `no`
+// down, document order.
+xmlNodePtr PrimeiroElemento(xmlNodePtr no, const QByteArray &nome, const QByteArray &ns)
+{
+    for (xmlNodePtr n = no; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE)
+            continue;
+        const bool noNs = ns.isEmpty() ? !n->ns || !n->ns->href || !*n->ns->href
+                                       : n->ns && n->ns->href && ns == reinterpret_cast<const char *>(n->ns->href);
+        if (noNs && nome == reinterpret_cast<const char *>(n->name))
+            return n;
+        if (xmlNodePtr achado = PrimeiroElemento(n->children, nome, ns))
+            return achado;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TZIDeXmlDocument::CarregarBytes(const QByteArray &xml, const char *codificacao)
+{
+    DocParseado novo = Interpretar(xml, codificacao);
     m_raiz.reset();
     m_nomes.reset();
     xmlFreeDoc(m_doc);
-    m_doc = novo;
+    m_doc = novo.release();
     xmlNodePtr raiz = xmlDocGetRootElement(m_doc);
     if (!raiz)
         throw EZIDeXmlException(QStringLiteral("Documento XML sem elemento raiz."));
     auto w = std::make_unique<TZIDeXmlNode>(this, raiz);
     w->m_ehRaiz = true;
     m_raiz = std::move(w);
+}
+
+QByteArray TZIDeXmlDocument::ElementoAutonomo(const QString &xml, const QString &nome, const QString &ns)
+{
+    // Checked before the UTF-8 copy is made (a UTF-16 unit is at least one byte).
+    ConferirTamanho(xml.size());
+    const DocParseado doc = Interpretar(xml.toUtf8(), "UTF-8");
+    const xmlNodePtr elemento = PrimeiroElemento(xmlDocGetRootElement(doc.get()), nome.toUtf8(), ns.toUtf8());
+    return elemento ? XmlAutonomo(elemento) : QByteArray();
 }
 
 namespace {

@@ -250,6 +250,13 @@ public:
     QByteArray ObterXml() const;
 
     TZIDeXmlNode *Raiz() const { return m_raiz.get(); }
+
+    // The first element of local name `nome` bound to `ns` (document order; `ns` empty:
+    // in no namespace) of an XML text, as a document of its own (see
+    // TZIDeXmlNode::ObterXmlExternoAutonomo); empty when the text holds none. The text
+    // is read as CarregarXml reads it, and raises as it does, but no node wrapper is
+    // made: for a large text of which one element is wanted.
+    static QByteArray ElementoAutonomo(const QString &xml, const QString &nome, const QString &ns);
     TOpcoesGravacaoXml OpcoesGravacao() const { return m_opcoes; }
     void setOpcoesGravacao(TOpcoesGravacaoXml opcoes) { m_opcoes = opcoes; }
     _xmlDoc *DocLibXml() const { return m_doc; }

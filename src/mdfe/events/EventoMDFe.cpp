@@ -259,11 +259,12 @@ namespace {
 namespace {
 
 // A processed event's signature must be whole; a bare request's is not kept; an
-// absent environment is refused.
+// absent environment is refused; an event without its infEvento is refused rather
+// than read as an empty event.
 const LeituraEvento::TFamiliaEvento &FamiliaLeituraMDFe()
 {
     static const LeituraEvento::TFamiliaEvento familia{
-        {DescricaoDocumentosEventoMDFe(), true, false, false, S("MDF-e")},
+        {DescricaoDocumentosEventoMDFe(), true, false, true, S("MDF-e")},
         "chMDFe",
         true,
         TipoEvento,

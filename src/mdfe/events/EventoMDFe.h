@@ -93,8 +93,9 @@ using TInfEventoCollection = TZIDeColecao<TInfEventoCollectionItem>;
 // Read strictly: LerXml is false for an empty text, malformed XML, a root that is
 // no MDF-e event document (procEventoMDFe, retEventoMDFe, eventoMDFe or evento in
 // the MDF-e namespace), a garbled number, date, code or environment, an absent
-// environment, an answer without tpAmb or cStat, a procEventoMDFe without its
-// event, or a Signature without SignedInfo/Reference or KeyInfo/X509Data. What was
+// environment, an answer without tpAmb or cStat, an event or a procEventoMDFe
+// without its event's infEvento, or a Signature without SignedInfo/Reference or
+// KeyInfo/X509Data. What was
 // read before a failure stays. An event code outside the MDF-e table is no failure:
 // it reads as teNaoMapeado, without detail. Never raises.
 class TRetEventoMDFe : public LeituraEvento::TLeitorEvento<TInfEvento, TRetInfEvento>

@@ -132,7 +132,7 @@ void MontarProcessado(TManifesto &m, const QString &documento, const QString &xm
     const QString processado = proc.GerarXml();
     if (processado.isEmpty())
         throw EZIDeMDFeException(QStringLiteral("Não foi possível montar o documento processado do MDF-e ")
-                                 + m.NumID());
+                                 + m.NumID() + QStringLiteral(": ") + proc.MotivoRecusa());
     m.SetXMLOriginal(processado);
 }
 

@@ -296,6 +296,12 @@ void LerInfModal(const TZIDeXmlNode *no, TMDFe &m)
 {
     if (!no)
         return;
+    // The group of the modal the identification names must be there: a manifest of
+    // modal 2 carrying only the road group is refused, not read without its modal.
+    static const char *const grupos[] = {"rodo", "aereo", "aquav", "ferrov"};
+    const int i = int(m.ide.modal);
+    if (i >= 0 && i < int(std::size(grupos)))
+        ExigirGrupoDoModal(no, QLatin1String(grupos[i]), ModalParaStr(m.ide.modal));
     switch (m.ide.modal) {
     case TModalMDFe::moRodoviario: LerRodo(No(no, "rodo"), m.rodo); break;
     case TModalMDFe::moAereo: LerAereo(No(no, "aereo"), m.aereo); break;

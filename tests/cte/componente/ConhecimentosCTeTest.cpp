@@ -3,6 +3,7 @@
 
 #include "dfe/xml/ZIDeGerador.h"
 #include "testutil/AssinaturaNoTexto.h"
+#include "testutil/CargaLista.h"
 #include "testutil/FusoConfigurado.h"
 #include "testutil/PkiTeste.h"
 
@@ -301,6 +302,76 @@ TEST_F(ConhecimentosCTe, TextoLidoInteiroOuRecusadoComMotivo)
     ASSERT_TRUE(c->Conhecimentos().LoadFromString(comentado + texto));
     EXPECT_EQ(c->Conhecimentos().Count(), 2);
 }
+
+// Loading that finds no document, and the processed file built with an answer of
+// another document: false, and the reason in Portuguese for the caller.
+struct SemDocumento {
+    const char *nome;
+    // Runs the operation: whether it gave something, and the reason it gives.
+    std::pair<bool, QString> (*executar)(TZIDeCTe &c, const QString &pasta);
+    const char *motivo; // %1: the folder of the test
+};
+
+class CargaSemDocumento : public ConhecimentosCTe, public ::testing::WithParamInterface<SemDocumento>
+{
+};
+
+// The processed CT-e of the fixture in a comment.
+QString Comentado()
+{
+    const QString texto = QString::fromUtf8(LerDado("cte-normal.xml"));
+    return QStringLiteral("<!-- ") + texto.mid(texto.indexOf(QStringLiteral("<cteProc"))) + QStringLiteral(" -->");
+}
+
+TEST_P(CargaSemDocumento, FalsoEDizPorque)
+{
+    const SemDocumento &k = GetParam();
+    const auto [ok, motivo] = k.executar(*c, pasta.path());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(c->Conhecimentos().Count(), 0);
+    // The builder's alert wraps its reason in the alert template.
+    const QString esperado = QString::fromUtf8(k.motivo).replace(QStringLiteral("%1"), pasta.path());
+    EXPECT_TRUE(motivo.contains(esperado)) << motivo.toStdString() << "\n" << esperado.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CargaSemDocumento,
+    ::testing::Values(
+        SemDocumento{"TextoVazio",
+                     [](TZIDeCTe &c, const QString &) { return CargaLista::DoTexto(c.Conhecimentos(), {}); },
+                     "Texto do CT-e recusado: o texto está vazio."},
+        SemDocumento{"ArquivoVazio",
+                     [](TZIDeCTe &c, const QString &pasta) {
+                         return CargaLista::DoArquivo(c.Conhecimentos(), CargaLista::Gravar(pasta, "vazio.xml", {}));
+                     },
+                     "Arquivo do CT-e recusado (\"%1/vazio.xml\"): o arquivo está vazio."},
+        SemDocumento{"SoUmComentario",
+                     [](TZIDeCTe &c, const QString &) { return CargaLista::DoTexto(c.Conhecimentos(), Comentado()); },
+                     "Texto do CT-e recusado: nenhum CT-e fora de comentários."},
+        SemDocumento{"ArquivoSoComUmComentario",
+                     [](TZIDeCTe &c, const QString &pasta) {
+                         return CargaLista::DoArquivo(c.Conhecimentos(),
+                                                      CargaLista::Gravar(pasta, "comentario.xml", Comentado()));
+                     },
+                     "Arquivo do CT-e recusado (\"%1/comentario.xml\"): nenhum CT-e fora de comentários."},
+        SemDocumento{"SituacaoDeOutraChave",
+                     [](TZIDeCTe &, const QString &pasta) {
+                         TProcCTe p;
+                         p.Versao = QStringLiteral("4.00");
+                         p.ArquivoCTe = CargaLista::Gravar(pasta, "cte.xml", QString::fromUtf8(LerDado("cte-normal.xml")));
+                         p.ArquivoRetSituacao = CargaLista::Gravar(
+                             pasta, "sit.xml",
+                             QStringLiteral("<retConsSitCTe xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">"
+                                            "<cStat>100</cStat>")
+                                 + ProtocoloAutorizacao(QStringLiteral("41241211222333000181570010000099991000099999"),
+                                                        QStringLiteral("BBBB"))
+                                 + QStringLiteral("</retConsSitCTe>"));
+                         const bool ok = p.GerarXML();
+                         return std::pair<bool, QString>{ok, p.Gerador().ListaDeAlertas().join(QLatin1Char('\n'))};
+                     },
+                     "Protocolo da chave \"41241211222333000181570010000099991000099999\", não do CT-e de chave "
+                     "\"41241211222333000181570010000001231123456781\"."}),
+    [](const ::testing::TestParamInfo<SemDocumento> &i) { return std::string(i.param.nome); });
 
 TEST_F(ConhecimentosCTe, DocumentoQueOLeitorRecusaNaoFicaNaLista)
 {

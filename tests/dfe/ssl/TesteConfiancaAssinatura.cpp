@@ -311,3 +311,100 @@ TEST_F(ConfiancaAssinatura, EventoProcessadoComInfEventoDaRespostaEAceito)
         EXPECT_EQ(msg, QStringLiteral("Documento com mais de um elemento \"infEvento\": assinatura recusada"));
     }
 }
+
+// Who must have signed: the issuer of a document or of an event (the shop), the tax
+// office that issued a note itself (avulsa, while emit names the taxpayer), and for the
+// authority's own answers no one in particular: a processed voiding names the shop's
+// CNPJ but is signed by the authority. Every signature here is sound (xmlsec1 accepts
+// it); only whose certificate signed it decides.
+namespace {
+
+const QByteArray kAvulsa = "<avulsa><CNPJ>33344455000183</CNPJ><xOrgao>SECRETARIA DA FAZENDA</xOrgao>"
+                           "<matr>12345</matr><xAgente>AGENTE FISCAL</xAgente><UF>SP</UF>"
+                           "<repEmi>POSTO FISCAL CENTRO</repEmi></avulsa>";
+
+// The processed voiding as the authority answers it, naming the shop's CNPJ.
+const QByteArray kRetInutilizacao =
+    "<retInutNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><infInut Id=\"ID135260000000003\">"
+    "<tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>102</cStat>"
+    "<xMotivo>Inutilizacao de numero homologado</xMotivo><cUF>35</cUF><ano>26</ano><CNPJ>11222333000181</CNPJ>"
+    "<mod>55</mod><serie>1</serie><nNFIni>10</nNFIni><nNFFin>20</nNFFin>"
+    "<dhRecbto>2026-12-12T10:00:00-03:00</dhRecbto><nProt>135260000000003</nProt></infInut></retInutNFe>";
+
+enum class Assinado { Nota, NotaAvulsa, PedidoInutilizacao, RespostaInutilizacao };
+
+struct Signatario {
+    const char *nome;
+    Assinado documento;
+    const char *pfx;
+    // Refused: the certificate's CNPJ and the issuer's the refusal names; null: accepted.
+    const char *doCertificado;
+    const char *doEmitente;
+};
+
+void PrintTo(const Signatario &s, std::ostream *os) { *os << s.nome; }
+
+class QuemAssina : public ConfiancaAssinatura, public ::testing::WithParamInterface<Signatario>
+{
+};
+
+} // namespace
+
+TEST_P(QuemAssina, SoOEmitenteDoDocumentoOuDoEventoEExigido)
+{
+    const Signatario &s = GetParam();
+    QByteArray xml;
+    QString raiz, inf;
+    switch (s.documento) {
+    case Assinado::Nota:
+    case Assinado::NotaAvulsa:
+        xml = nfe;
+        if (s.documento == Assinado::NotaAvulsa)
+            xml.replace("</emit>", "</emit>" + kAvulsa);
+        raiz = QStringLiteral("NFe");
+        inf = QStringLiteral("infNFe");
+        break;
+    case Assinado::PedidoInutilizacao:
+        xml = TesteSSL::dados(QStringLiteral("inutilizacao.xml"));
+        raiz = QStringLiteral("inutNFe");
+        inf = QStringLiteral("infInut");
+        break;
+    case Assinado::RespostaInutilizacao:
+        xml = kRetInutilizacao;
+        raiz = QStringLiteral("retInutNFe");
+        inf = QStringLiteral("infInut");
+        break;
+    }
+    ASSERT_TRUE(s.documento != Assinado::NotaAvulsa || xml.contains(kAvulsa));
+    const QByteArray assinado = TesteSSL::facade(QString::fromLatin1(s.pfx))->Assinar(xml, raiz, inf);
+    const auto independente = TesteSSL::xmlsec(assinado, inf);
+    EXPECT_TRUE(independente.ok) << independente.saida.toStdString();
+
+    msg.clear();
+    const bool aceito = verificador->ValidarAssinatura(assinado, msg, inf);
+    if (!s.doCertificado) {
+        EXPECT_TRUE(aceito) << msg.toStdString();
+    } else {
+        EXPECT_FALSE(aceito);
+        EXPECT_EQ(msg.toStdString(), QStringLiteral("O certificado da assinatura (CNPJ/CPF %1) não pertence ao emitente "
+                                                    "do documento (%2)")
+                                         .arg(QLatin1String(s.doCertificado), QLatin1String(s.doEmitente))
+                                         .toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, QuemAssina,
+    ::testing::Values(
+        Signatario{"AvulsaPelaFazendaQueAEmitiu", Assinado::NotaAvulsa, "ecnpj-sefaz.pfx", nullptr, nullptr},
+        Signatario{"AvulsaPorOutraEmpresa", Assinado::NotaAvulsa, "ecnpj-legacy.pfx", "11444777000161", "33344455000183"},
+        Signatario{"AvulsaPeloContribuinteDoEmit", Assinado::NotaAvulsa, "ecnpj.pfx", "11222333000181",
+                   "33344455000183"},
+        Signatario{"NotaPeloEmitente", Assinado::Nota, "ecnpj.pfx", nullptr, nullptr},
+        Signatario{"NotaPorOutraEmpresa", Assinado::Nota, "ecnpj-legacy.pfx", "11444777000161", "11222333000181"},
+        Signatario{"NotaSemAvulsaPelaFazenda", Assinado::Nota, "ecnpj-sefaz.pfx", "33344455000183", "11222333000181"},
+        Signatario{"PedidoDeInutilizacaoPelaFazenda", Assinado::PedidoInutilizacao, "ecnpj-sefaz.pfx", "33344455000183",
+                   "11222333000181"},
+        Signatario{"InutilizacaoProcessadaPelaAutoridade", Assinado::RespostaInutilizacao, "ecnpj-sefaz.pfx", nullptr,
+                   nullptr}),
+    [](const ::testing::TestParamInfo<Signatario> &i) { return std::string(i.param.nome); });

@@ -3,7 +3,9 @@
 #include "AjudaComponenteMDFe.h"
 
 #include "dfe/ssl/ZIDeDFeSSL.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "testutil/AssinaturaNoTexto.h"
+#include "testutil/CargaLista.h"
 #include "testutil/FusoConfigurado.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/schemas/ValidacaoSchema.h"
@@ -321,6 +323,104 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       ""}),
     [](const ::testing::TestParamInfo<CasoTextoMDFe> &i) { return std::string(i.param.nome); });
+
+// Loading that finds no manifest, and the processed file built with an answer of
+// another manifest: false or nothing, and the reason in Portuguese for the caller.
+struct SemManifesto {
+    const char *nome;
+    // Runs the operation: whether it gave something, and the reason it gives.
+    std::pair<bool, QString> (*executar)(TZIDeMDFe &c, const QString &pasta, const QString &processado);
+    const char *motivo; // %1: the folder of the test, %2: the other key, %3: the manifest's key
+};
+
+class CargaSemManifesto : public ManifestosMDFe, public ::testing::WithParamInterface<SemManifesto>
+{
+};
+
+// The manifest of the processed text in a comment: no "--" inside, as a comment asks.
+QString Comentado(const QString &processado)
+{
+    return QStringLiteral("<!-- ") + processado.mid(processado.indexOf(QStringLiteral("<mdfeProc"))) + QStringLiteral(" -->");
+}
+
+// The processed file from the manifest and an answer holding only another manifest's protocol.
+std::pair<bool, QString> ComRespostaAlheia(const QString &pasta, const QString &processado, bool situacao)
+{
+    const QString outra = ChaveDocumento(58, 999);
+    const QString prot = QStringLiteral("<protMDFe versao=\"3.00\"><infProt><tpAmb>2</tpAmb><verAplic>SVRS1</verAplic>"
+                                        "<chMDFe>%1</chMDFe><dhRecbto>2024-05-02T10:16:05-03:00</dhRecbto>"
+                                        "<nProt>941240000000999</nProt><digVal>ZGln</digVal><cStat>100</cStat>"
+                                        "<xMotivo>Autorizado o uso do MDF-e</xMotivo></infProt></protMDFe>")
+                             .arg(outra);
+    const QString raiz = situacao ? QStringLiteral("retConsSitMDFe") : QStringLiteral("retConsReciMDFe");
+    const QString resposta = QStringLiteral("<%1 xmlns=\"http://www.portalfiscal.inf.br/mdfe\" versao=\"3.00\"><tpAmb>2"
+                                            "</tpAmb><verAplic>SVRS1</verAplic><cStat>%2</cStat><xMotivo>x</xMotivo>"
+                                            "<cUF>41</cUF>%3</%1>")
+                                 .arg(raiz, situacao ? QStringLiteral("100") : QStringLiteral("104"), prot);
+    TProcDFe p(QStringLiteral("3.00"), QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/mdfe\""),
+               QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    p.PathDFe = CargaLista::Gravar(pasta, "mdfe.xml", processado);
+    (situacao ? p.PathRetConsSitDFe : p.PathRetConsReciDFe) = CargaLista::Gravar(pasta, "resposta.xml", resposta);
+    const QString envelope = p.GerarXml();
+    return {!envelope.isEmpty(), p.MotivoRecusa()};
+}
+
+TEST_P(CargaSemManifesto, FalsoEDizPorque)
+{
+    const SemManifesto &k = GetParam();
+    const QString processado = Processado(51);
+    const QString chave = processado.mid(processado.indexOf(QStringLiteral("Id=\"MDFe")) + 8, 44);
+    const auto [ok, motivo] = k.executar(*c, pasta.path(), processado);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(c->Manifestos().Count(), 0);
+    EXPECT_EQ(motivo.toStdString(),
+              QString::fromUtf8(k.motivo)
+                  .replace(QStringLiteral("%1"), pasta.path())
+                  .replace(QStringLiteral("%2"), ChaveDocumento(58, 999))
+                  .replace(QStringLiteral("%3"), chave)
+                  .toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CargaSemManifesto,
+    ::testing::Values(
+        SemManifesto{"TextoVazio",
+                     [](TZIDeMDFe &c, const QString &, const QString &) {
+                         return CargaLista::DoTexto(c.Manifestos(), {});
+                     },
+                     "Texto do MDF-e recusado: o texto está vazio."},
+        SemManifesto{"TextoEmBranco",
+                     [](TZIDeMDFe &c, const QString &, const QString &) {
+                         return CargaLista::DoTexto(c.Manifestos(), QChar(0xFEFF) + QStringLiteral("  \r\n"));
+                     },
+                     "Texto do MDF-e recusado: o texto está vazio."},
+        SemManifesto{"ArquivoVazio",
+                     [](TZIDeMDFe &c, const QString &pasta, const QString &) {
+                         return CargaLista::DoArquivo(c.Manifestos(), CargaLista::Gravar(pasta, "vazio.xml", {}));
+                     },
+                     "Arquivo do MDF-e recusado (\"%1/vazio.xml\"): o arquivo está vazio."},
+        SemManifesto{"SoUmComentario",
+                     [](TZIDeMDFe &c, const QString &, const QString &processado) {
+                         return CargaLista::DoTexto(c.Manifestos(), Comentado(processado));
+                     },
+                     "Texto do MDF-e recusado: nenhum MDF-e fora de comentários."},
+        SemManifesto{"ArquivoSoComUmComentario",
+                     [](TZIDeMDFe &c, const QString &pasta, const QString &processado) {
+                         return CargaLista::DoArquivo(c.Manifestos(),
+                                                      CargaLista::Gravar(pasta, "comentario.xml", Comentado(processado)));
+                     },
+                     "Arquivo do MDF-e recusado (\"%1/comentario.xml\"): nenhum MDF-e fora de comentários."},
+        SemManifesto{"SituacaoDeOutraChave",
+                     [](TZIDeMDFe &, const QString &pasta, const QString &processado) {
+                         return ComRespostaAlheia(pasta, processado, true);
+                     },
+                     "Protocolo da chave \"%2\", não do MDF-e de chave \"%3\"."},
+        SemManifesto{"ReciboDeOutraChave",
+                     [](TZIDeMDFe &, const QString &pasta, const QString &processado) {
+                         return ComRespostaAlheia(pasta, processado, false);
+                     },
+                     "A resposta não traz o protocolo do MDF-e de chave \"%3\"."}),
+    [](const ::testing::TestParamInfo<SemManifesto> &i) { return std::string(i.param.nome); });
 
 TEST_F(ManifestosMDFe, LoadFromStreamLeDoInicioERegera)
 {

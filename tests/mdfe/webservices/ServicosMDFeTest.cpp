@@ -324,6 +324,31 @@ TEST_F(ServicosWebMDFe, RespostaDeOutroAmbienteRecusada)
     }
 }
 
+// An answer of the NF-e (its root and namespace) with this manifest's protocol inside
+// is no answer to an MDF-e send: refused, nothing applied.
+TEST_F(ServicosWebMDFe, RespostaComRaizENamespaceDaNFeRecusada)
+{
+    for (const char *nome : {"retEnviNFe", "retConsSitNFe", "retMDFe"}) {
+        SCOPED_TRACE(nome);
+        const QByteArray raiz(nome);
+        sefaz->gera(CaminhoSinc, [=](const SefazFalsa::Requisicao &r) {
+            const auto [chave, dig] = chaveEDigest(r.pedido);
+            QByteArray texto = retMDFe(100, "Arquivo processado", protMDFe(chave, dig, 100, "Autorizado"));
+            texto.replace("<retMDFe xmlns=\"" + NsMDFe + "\"", "<" + raiz + " xmlns=\"http://www.portalfiscal.inf.br/nfe\"");
+            texto.replace("</retMDFe>", "</" + raiz + ">");
+            return envio(texto);
+        });
+        TManifesto *m = AdicionarMinimo(*c);
+        const QString xml = m->XMLAssinado();
+        const QString erro = MensagemDe([&] { c->Enviar(QStringLiteral("1")); });
+        EXPECT_TRUE(erro.contains(QStringLiteral("Resposta do envio do MDF-e ilegível"))) << erro.toStdString();
+        EXPECT_TRUE(c->WebServices().Enviar().Protocolo.isEmpty());
+        EXPECT_TRUE(m->MDFe().procMDFe.nProt.isEmpty());
+        EXPECT_EQ(m->XMLOriginal(), xml);
+        c->Manifestos().Clear();
+    }
+}
+
 // An answer read loosely would pass for an authorisation; each of these is refused.
 struct RespostaTruncada {
     const char *nome;

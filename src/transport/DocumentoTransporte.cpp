@@ -48,6 +48,12 @@ QString MotivoSemStatus(const QString &causa)
 
 QString TextoSemXML() { return QStringLiteral("XML não encontrado!"); }
 
+QString TextoXMLIlegivel(const QString &nome, const QString &motivo)
+{
+    const QString texto = QStringLiteral("O XML guardado do %1 não pôde ser lido.").arg(nome);
+    return motivo.isEmpty() ? texto : texto + QLatin1Char('\n') + motivo;
+}
+
 TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream, const std::source_location &onde)
 {
     // The table's name is one of the program's constants: only the id is a value.

@@ -52,6 +52,10 @@ QString Sigla(TTabela tabela);
 QString TextoNaoAutorizado(TTabela tabela, int cStat, const QString &xMotivo, const QString &causa);
 // What an operation on a row without a stored document tells: "XML não encontrado!".
 QString TextoSemXML();
+// The stored XML of the document `nome` ("CTE", "MDF") holds no document the
+// component reads: "O XML guardado do " + nome + " não pôde ser lido." and, on
+// the next line, the reader's reason when it gave one.
+QString TextoXMLIlegivel(const QString &nome, const QString &motivo);
 
 // What the row holds besides its XML.
 struct TGuardado {

@@ -28,9 +28,8 @@ bool CarregaDocumento(TZIDeCTe &componente, const LeituraXML &carregaXML, const 
     }
     if (configura)
         configura();
-    componente.Conhecimentos().LoadFromStream(guardado);
-    if (componente.Conhecimentos().Count() == 0) {
-        TQVBase::Aviso(QStringLiteral("O XML guardado do %1 não pôde ser lido.").arg(nome));
+    if (!componente.Conhecimentos().LoadFromStream(guardado)) {
+        TQVBase::Aviso(DocumentoTransporte::TextoXMLIlegivel(nome, componente.Conhecimentos().MotivoRecusa()));
         return false;
     }
     return true;

@@ -220,7 +220,7 @@ private:
     void clonaFilhos(int origem);
     void clonaDocumentosDescarga(int descargaAntiga, int descargaNova);
     // Loads the stored XML into the component (configured when asked); false after
-    // telling the operator when there is none.
+    // telling the operator when there is none or it holds no manifest (with why).
     bool carregaManifesto(mdfe::TZIDeMDFe &componente, bool configura);
     // The DAMDFE as PDF and the XML of the loaded manifest into `pasta`; the PDF's path.
     QString exportaArquivos(mdfe::TZIDeMDFe &componente, const QString &pasta);

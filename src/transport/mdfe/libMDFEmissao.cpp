@@ -148,10 +148,13 @@ bool TMDF::carregaManifesto(TZIDeMDFe &componente, bool configura)
         TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
         return false;
     }
-    componente.Manifestos().LoadFromStream(buf);
+    if (!componente.Manifestos().LoadFromStream(buf)) {
+        TQVBase::Aviso(DocumentoTransporte::TextoXMLIlegivel(QStringLiteral("MDF"), componente.Manifestos().MotivoRecusa()));
+        return false;
+    }
     if (configura)
         ConfiguraMDFe(componente);
-    return componente.Manifestos().Count() > 0;
+    return true;
 }
 
 void TMDF::enviaGuardado(TZIDeMDFe &componente)
@@ -194,7 +197,11 @@ void TMDF::Transmite(int id, int cstat)
             TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
             return;
         }
-        componente.Manifestos().LoadFromStream(guardado);
+        if (!componente.Manifestos().LoadFromStream(guardado)) {
+            TQVBase::Aviso(
+                DocumentoTransporte::TextoXMLIlegivel(QStringLiteral("MDF"), componente.Manifestos().MotivoRecusa()));
+            return;
+        }
         ConfiguraMDFe(componente);
         componente.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
     } else {

@@ -431,6 +431,15 @@ TEST_F(EmissaoCTEAutoridade, PrintingTakesTheStoredDocumentWithTheLogo)
     operacao(semXML).Imprimir();
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_EQ(saida.pedidos.size(), 1u);
+
+    // A stored text whose only CT-e is in a comment: told with the reader's reason.
+    executa(QStringLiteral("UPDATE CTE SET XML = :XML WHERE ID = :ID"),
+            {{"XML", QStringLiteral("<!-- <CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"/> -->")}, {"ID", semXML}});
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("O XML guardado do CTE não pôde ser lido.\n"
+                                                          "Texto do CT-e recusado: nenhum CT-e fora de comentários."));
+    operacao(semXML).Imprimir();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(saida.pedidos.size(), 1u);
 }
 
 // ---------------------------------------------------------------- the authority's CT-e OS path

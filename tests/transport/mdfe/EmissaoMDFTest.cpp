@@ -432,6 +432,24 @@ TEST_F(EmissaoMDFAutoridade, AConsultationOfARowWithoutXmlIsTold)
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
 }
 
+// A stored text whose only manifest is in a comment is told with the reader's
+// reason, and nothing is printed or sent.
+TEST_F(EmissaoMDFAutoridade, AStoredXmlWithoutAManifestIsToldWithTheReason)
+{
+    const int id = linha(1, 901);
+    executa(QStringLiteral("UPDATE MDF SET XML = :XML WHERE ID = :ID"),
+            {{"XML", QStringLiteral("<!-- <MDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\"/> -->")}, {"ID", id}});
+    const QString aviso = QStringLiteral("O XML guardado do MDF não pôde ser lido.\n"
+                                         "Texto do MDF-e recusado: nenhum MDF-e fora de comentários.");
+    roteiro->espera(Dialogos::Tipo::Aviso, aviso);
+    operacao(id).Imprime();
+    roteiro->espera(Dialogos::Tipo::Aviso, aviso);
+    operacao(id).Consulta();
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(saida.pedidos.empty());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+}
+
 TEST_F(EmissaoMDFAutoridade, PrintingTakesTheStoredDocumentWithTheLogo)
 {
     const int id = autorizado();

@@ -87,6 +87,17 @@ protected:
         executa(QStringLiteral("UPDATE MDF SET CSTAT = 0, NPROT = '', XMOTIVO = '' WHERE ID = :ID"), {{"ID", id}});
         return id;
     }
+    // A new row built and signed in contingency (stored with 99, nothing sent):
+    // its id, with the row as stored in `guardada`.
+    int emContingencia(QStringList &guardada)
+    {
+        const int id = novo();
+        cfg().setNF_Contigencia(true);
+        operacao(id).Transmite(id, 0);
+        cfg().setNF_Contigencia(false);
+        guardada = linhaInteira(id);
+        return id;
+    }
     TMDF operacao(int id)
     {
         TMDF m = mdf();
@@ -273,11 +284,8 @@ TEST_F(EmissaoMDFAutoridade, ContingencyStores99AndLaterSendsTheStoredDocumentUn
 // consultation that does not find the key and a send without answer are told.
 TEST_F(EmissaoMDFAutoridade, AContingencyRowKeeps99UntilTheAuthorityDecides)
 {
-    const int id = novo();
-    cfg().setNF_Contigencia(true);
-    operacao(id).Transmite(id, 0);
-    cfg().setNF_Contigencia(false);
-    const QStringList guardada = linhaInteira(id);
+    QStringList guardada;
+    const int id = emContingencia(guardada);
     ASSERT_EQ(guardada[1], QStringLiteral("99"));
 
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("217"));
@@ -305,11 +313,8 @@ TEST_F(EmissaoMDFAutoridade, AContingencyRowKeeps99UntilTheAuthorityDecides)
 // told by its stored manifest (tpEmis 2): sent as it was signed, never rebuilt.
 TEST_F(EmissaoMDFAutoridade, ARefusedContingencySendKeeps99AndItsKey)
 {
-    const int id = novo();
-    cfg().setNF_Contigencia(true);
-    operacao(id).Transmite(id, 0);
-    cfg().setNF_Contigencia(false);
-    const QStringList guardada = linhaInteira(id);
+    QStringList guardada;
+    const int id = emContingencia(guardada);
     ASSERT_EQ(guardada[1], QStringLiteral("99"));
     const QString chave = guardada[0];
     ASSERT_EQ(chave.mid(34, 1), QStringLiteral("2"));

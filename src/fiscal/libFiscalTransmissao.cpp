@@ -2,6 +2,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "database/QVDB.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "fiscal/FiscalGrupos.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -53,7 +54,8 @@ bool decideANota(int cStat)
 bool contingenciaOffline(const NotaFiscal &nota)
 {
     const TNFe &n = nota.NFe();
-    return n.ide.mod == 65 && n.ide.tpEmis == TZIDeTipoEmissao::teOffLine && nota.NumID().mid(34, 1) == u"9";
+    return n.ide.mod == 65 && n.ide.tpEmis == TZIDeTipoEmissao::teOffLine
+           && ZIDeDFeUtil::ExtrairTipoEmissaoChave(nota.NumID()) == 9;
 }
 
 // The mark a row of status `cstat` whose document is `nota` (none: null) carries.

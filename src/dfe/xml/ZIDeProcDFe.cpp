@@ -9,6 +9,7 @@
 #include "platform/core/FusoHorario.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 
@@ -86,12 +87,8 @@ TProcDFe::TProcDFe(const QString &versao, const QString &atributoNamespace, cons
 QString TProcDFe::Namespace() const
 {
     // xmlns="..." (or with single quotes): the text between the quotes.
-    const qsizetype a = AtributoNamespace.indexOf(QLatin1Char('"')) >= 0 ? AtributoNamespace.indexOf(QLatin1Char('"'))
-                                                                         : AtributoNamespace.indexOf(QLatin1Char('\''));
-    if (a < 0)
-        return {};
-    const qsizetype b = AtributoNamespace.indexOf(AtributoNamespace.at(a), a + 1);
-    return b < 0 ? QString() : AtributoNamespace.mid(a + 1, b - a - 1);
+    static const QRegularExpression entreAspas(QStringLiteral("([\"'])(.*?)\\1"));
+    return entreAspas.match(AtributoNamespace).captured(2);
 }
 
 QString TProcDFe::TagInf() const
@@ -102,6 +99,16 @@ QString TProcDFe::TagInf() const
 QString TProcDFe::Sigla() const
 {
     return TagDFe.endsWith(QLatin1Char('e')) ? TagDFe.chopped(1) + QStringLiteral("-e") : TagDFe;
+}
+
+QString TProcDFe::MotivoSemProtocolo() const
+{
+    return QStringLiteral("A resposta não traz o protocolo do %1 de chave \"%2\".").arg(Sigla(), chDFe.left(60));
+}
+
+QString TProcDFe::MotivoSemNumero() const
+{
+    return QStringLiteral("O protocolo do %1 de chave \"%2\" não traz o número (nProt).").arg(Sigla(), chDFe.left(60));
 }
 
 QString TProcDFe::ProtocoloDaSituacao(const QString &caminho)
@@ -116,7 +123,7 @@ QString TProcDFe::ProtocoloDaSituacao(const QString &caminho)
         TZIDeXmlNode *chave = info ? info->Filhos().LocalizarPorNomeLocal(QStringLiteral("ch") + TagDFe) : nullptr;
         // A protocol of another document is never taken, even when nProt was set beforehand.
         if (!chave) {
-            m_motivo = QStringLiteral("A resposta não traz o protocolo do %1 de chave \"%2\".").arg(Sigla(), chDFe.left(60));
+            m_motivo = MotivoSemProtocolo();
             return QString();
         }
         if (chave->ObterConteudo().trimmed() != chDFe.trimmed()) {
@@ -127,7 +134,7 @@ QString TProcDFe::ProtocoloDaSituacao(const QString &caminho)
         TZIDeXmlNode *numero = info->Filhos().LocalizarPorNomeLocal(QStringLiteral("nProt"));
         nProt = numero ? numero->ObterConteudo().trimmed() : QString();
         if (nProt.isEmpty()) {
-            m_motivo = QStringLiteral("O protocolo do %1 de chave \"%2\" não traz o número (nProt).").arg(Sigla(), chDFe.left(60));
+            m_motivo = MotivoSemNumero();
             return QString();
         }
         QString protocolo = QString::fromUtf8(prot->ObterXmlExterno());
@@ -174,11 +181,11 @@ QString TProcDFe::ProtocoloDoRecibo(const QString &caminho)
     nProt = TextoDoFilho(grupo, QStringLiteral("nProt"));
     // A protocol of another document, or none, gives no envelope.
     if (!grupo || chave != chDFe.trimmed()) {
-        m_motivo = QStringLiteral("A resposta não traz o protocolo do %1 de chave \"%2\".").arg(Sigla(), chDFe.left(60));
+        m_motivo = MotivoSemProtocolo();
         return QString();
     }
     if (nProt.isEmpty()) {
-        m_motivo = QStringLiteral("O protocolo do %1 de chave \"%2\" não traz o número (nProt).").arg(Sigla(), chDFe.left(60));
+        m_motivo = MotivoSemNumero();
         return QString();
     }
 

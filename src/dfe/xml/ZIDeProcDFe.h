@@ -81,6 +81,10 @@ private:
     QString TagInf() const;
     // "MDF-e", "NF-e", "CT-e": the family in the reasons.
     QString Sigla() const;
+    // The reasons of an answer holding no protocol of this document, and of its
+    // protocol without a number.
+    QString MotivoSemProtocolo() const;
+    QString MotivoSemNumero() const;
     QString ProtocoloDaSituacao(const QString &caminho);
     QString ProtocoloDoRecibo(const QString &caminho);
     QString ProtocoloDosCampos() const;

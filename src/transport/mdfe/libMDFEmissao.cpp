@@ -7,6 +7,7 @@
 #include "app/QVInput.h"
 #include "app/QVMail.h"
 #include "app/libConfig.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/events/EventoMDFe.h"
@@ -43,7 +44,8 @@ bool autoridadeTemOManifesto(int cStat) { return cStat == 100 || cStat == 101 ||
 // with that key, travels with the cargo.
 bool assinadoEmContingencia(const TManifesto &m)
 {
-    return m.MDFe().ide.tpEmis == TZIDeTipoEmissao::teContingencia && m.NumID().mid(34, 1) == u"2";
+    return m.MDFe().ide.tpEmis == TZIDeTipoEmissao::teContingencia
+           && ZIDeDFeUtil::ExtrairTipoEmissaoChave(m.NumID()) == 2;
 }
 
 // A row of status `cStat` holding `m` (none: null) is a manifest in contingency:
@@ -54,6 +56,16 @@ bool contingenciaDaLinha(int cStat, const TManifesto *m)
     if (cStat == 99)
         return true;
     return m && !autoridadeTemOManifesto(cStat) && cStat != 135 && assinadoEmContingencia(*m);
+}
+
+// The stored manifest of `guardado` into the component; false after telling the
+// operator why when it holds none.
+bool carregaGuardado(TZIDeMDFe &componente, QIODevice &guardado)
+{
+    if (componente.Manifestos().LoadFromStream(guardado))
+        return true;
+    TQVBase::Aviso(DocumentoTransporte::TextoXMLIlegivel(QStringLiteral("MDF"), componente.Manifestos().MotivoRecusa()));
+    return false;
 }
 
 // "<status> - <reason>" of an answer, or the error's text when no answer came.
@@ -148,10 +160,8 @@ bool TMDF::carregaManifesto(TZIDeMDFe &componente, bool configura)
         TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
         return false;
     }
-    if (!componente.Manifestos().LoadFromStream(buf)) {
-        TQVBase::Aviso(DocumentoTransporte::TextoXMLIlegivel(QStringLiteral("MDF"), componente.Manifestos().MotivoRecusa()));
+    if (!carregaGuardado(componente, buf))
         return false;
-    }
     if (configura)
         ConfiguraMDFe(componente);
     return true;
@@ -197,11 +207,8 @@ void TMDF::Transmite(int id, int cstat)
             TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
             return;
         }
-        if (!componente.Manifestos().LoadFromStream(guardado)) {
-            TQVBase::Aviso(
-                DocumentoTransporte::TextoXMLIlegivel(QStringLiteral("MDF"), componente.Manifestos().MotivoRecusa()));
+        if (!carregaGuardado(componente, guardado))
             return;
-        }
         ConfiguraMDFe(componente);
         componente.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
     } else {

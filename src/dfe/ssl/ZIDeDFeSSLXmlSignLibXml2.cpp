@@ -617,12 +617,30 @@ bool pedidoDoEmitente(xmlNode *assinado)
     return pedidos.contains(pai);
 }
 
+// Whether the signed element is a note the tax office issued itself, whose group avulsa
+// names the office that signs it: procEmi 1 and, inside the access key (the Id: "NFe"
+// and cUF, AAMM, CNPJ ...), avulsa's own CNPJ, so the office signs a key of its own.
+// Anyone may add the group to a note of their making; it must not choose who signs a
+// key that names emit. A procEmi or key that can't be read makes no such note.
+bool notaDaFazenda(xmlNode *assinado, xmlNode *avulsa)
+{
+    const QList<xmlNode *> ide = filhosNoMesmoNs(assinado, "ide");
+    const QList<xmlNode *> procEmi = ide.size() == 1 ? filhosNoMesmoNs(ide.first(), "procEmi") : QList<xmlNode *>();
+    const QList<xmlNode *> cnpj = filhosNoMesmoNs(avulsa, "CNPJ");
+    if (procEmi.size() != 1 || texto(procEmi.first()) != QLatin1String("1") || cnpj.size() != 1)
+        return false;
+    const QString id = atributo(assinado, "Id");
+    if (!id.startsWith(QLatin1String("NFe")) || !ValidadorDocumento::formatoChave(id.mid(3)))
+        return false;
+    return id.mid(3 + 6, 14) == ValidadorDocumento::caracteresDocumento(texto(cnpj.first()));
+}
+
 // The CNPJ or CPF of whoever issued the signed element, as the document names it:
 // for a document (notes, bills of lading, manifests) its issuer's group emit, or the
-// tax office of a note it issued itself (avulsa: it signs, emit is the taxpayer); for
-// an event or a number voiding, the element's own CNPJ/CPF (its author). Empty for
-// anything else (an authority's answer): no issuer rule. `duvida` tells a document
-// that names it more than once, or both ways.
+// tax office of a note it issued itself (avulsa: it signs, emit is the taxpayer; see
+// notaDaFazenda); for an event or a number voiding, the element's own CNPJ/CPF (its
+// author). Empty for anything else (an authority's answer): no issuer rule. `duvida`
+// tells a document that names it more than once, or both ways.
 QString emitenteDoDocumento(xmlNode *assinado, bool &duvida)
 {
     duvida = false;
@@ -634,7 +652,7 @@ QString emitenteDoDocumento(xmlNode *assinado, bool &duvida)
     }
     xmlNode *grupo = nullptr;
     if (!emit.isEmpty())
-        grupo = !avulsa.isEmpty() && !filhosNoMesmoNs(avulsa.first(), "CNPJ").isEmpty() ? avulsa.first() : emit.first();
+        grupo = !avulsa.isEmpty() && notaDaFazenda(assinado, avulsa.first()) ? avulsa.first() : emit.first();
     else if (pedidoDoEmitente(assinado))
         grupo = assinado;
     else

@@ -315,13 +315,29 @@ TEST_F(ConfiancaAssinatura, EventoProcessadoComInfEventoDaRespostaEAceito)
 // Who must have signed: the issuer of a document or of an event (the shop), the tax
 // office that issued a note itself (avulsa, while emit names the taxpayer), and for the
 // authority's own answers no one in particular: a processed voiding names the shop's
-// CNPJ but is signed by the authority. Every signature here is sound (xmlsec1 accepts
-// it); only whose certificate signed it decides.
+// CNPJ but is signed by the authority. An avulsa group anyone adds to a note of their
+// own making moves nothing: the office's note says so in procEmi and carries the
+// office's CNPJ in its key. Every signature here is sound (xmlsec1 accepts it); only
+// whose certificate signed it decides.
 namespace {
 
-const QByteArray kAvulsa = "<avulsa><CNPJ>33344455000183</CNPJ><xOrgao>SECRETARIA DA FAZENDA</xOrgao>"
-                           "<matr>12345</matr><xAgente>AGENTE FISCAL</xAgente><UF>SP</UF>"
-                           "<repEmi>POSTO FISCAL CENTRO</repEmi></avulsa>";
+// A note holding an avulsa group: the CNPJ the group names, the note's procEmi and the
+// CNPJ inside its access key.
+struct Avulsa {
+    const char *cnpj;
+    const char *procEmi;
+    const char *cnpjDaChave;
+};
+
+// The note as the tax office issues it: its own CNPJ in the group and in the key.
+const Avulsa kPelaFazenda{"33344455000183", "1", "33344455000183"};
+
+QByteArray grupoAvulsa(const char *cnpj)
+{
+    return "<avulsa><CNPJ>" + QByteArray(cnpj) + "</CNPJ><xOrgao>SECRETARIA DA FAZENDA</xOrgao>"
+           "<matr>12345</matr><xAgente>AGENTE FISCAL</xAgente><UF>SP</UF>"
+           "<repEmi>POSTO FISCAL CENTRO</repEmi></avulsa>";
+}
 
 // The processed voiding as the authority answers it, naming the shop's CNPJ.
 const QByteArray kRetInutilizacao =
@@ -340,6 +356,8 @@ struct Signatario {
     // Refused: the certificate's CNPJ and the issuer's the refusal names; null: accepted.
     const char *doCertificado;
     const char *doEmitente;
+    // NotaAvulsa only.
+    Avulsa avulsa = {};
 };
 
 void PrintTo(const Signatario &s, std::ostream *os) { *os << s.nome; }
@@ -359,8 +377,16 @@ TEST_P(QuemAssina, SoOEmitenteDoDocumentoOuDoEventoEExigido)
     case Assinado::Nota:
     case Assinado::NotaAvulsa:
         xml = nfe;
-        if (s.documento == Assinado::NotaAvulsa)
-            xml.replace("</emit>", "</emit>" + kAvulsa);
+        if (s.documento == Assinado::NotaAvulsa) {
+            const QByteArray grupo = grupoAvulsa(s.avulsa.cnpj);
+            const QByteArray procEmi = "<procEmi>" + QByteArray(s.avulsa.procEmi) + "</procEmi>";
+            // The key: cUF and AAMM, then the CNPJ.
+            const QByteArray id = "Id=\"NFe352612" + QByteArray(s.avulsa.cnpjDaChave);
+            xml.replace("</emit>", "</emit>" + grupo)
+                .replace("<procEmi>0</procEmi>", procEmi)
+                .replace("Id=\"NFe35261211222333000181", id);
+            ASSERT_TRUE(xml.contains(grupo) && xml.contains(procEmi) && xml.contains(id));
+        }
         raiz = QStringLiteral("NFe");
         inf = QStringLiteral("infNFe");
         break;
@@ -375,7 +401,6 @@ TEST_P(QuemAssina, SoOEmitenteDoDocumentoOuDoEventoEExigido)
         inf = QStringLiteral("infInut");
         break;
     }
-    ASSERT_TRUE(s.documento != Assinado::NotaAvulsa || xml.contains(kAvulsa));
     const QByteArray assinado = TesteSSL::facade(QString::fromLatin1(s.pfx))->Assinar(xml, raiz, inf);
     const auto independente = TesteSSL::xmlsec(assinado, inf);
     EXPECT_TRUE(independente.ok) << independente.saida.toStdString();
@@ -396,10 +421,19 @@ TEST_P(QuemAssina, SoOEmitenteDoDocumentoOuDoEventoEExigido)
 INSTANTIATE_TEST_SUITE_P(
     Casos, QuemAssina,
     ::testing::Values(
-        Signatario{"AvulsaPelaFazendaQueAEmitiu", Assinado::NotaAvulsa, "ecnpj-sefaz.pfx", nullptr, nullptr},
-        Signatario{"AvulsaPorOutraEmpresa", Assinado::NotaAvulsa, "ecnpj-legacy.pfx", "11444777000161", "33344455000183"},
+        Signatario{"AvulsaPelaFazendaQueAEmitiu", Assinado::NotaAvulsa, "ecnpj-sefaz.pfx", nullptr, nullptr,
+                   kPelaFazenda},
+        Signatario{"AvulsaPorOutraEmpresa", Assinado::NotaAvulsa, "ecnpj-legacy.pfx", "11444777000161", "33344455000183",
+                   kPelaFazenda},
         Signatario{"AvulsaPeloContribuinteDoEmit", Assinado::NotaAvulsa, "ecnpj.pfx", "11222333000181",
-                   "33344455000183"},
+                   "33344455000183", kPelaFazenda},
+        // Company B signs A's note after naming itself in an avulsa group.
+        Signatario{"AvulsaEmNomeDeQuemAssinaSemProcEmiDaFazenda", Assinado::NotaAvulsa, "ecnpj-legacy.pfx",
+                   "11444777000161", "11222333000181", {"11444777000161", "0", "11222333000181"}},
+        Signatario{"AvulsaEmNomeDeQuemAssinaComProcEmiDaFazendaEChaveDoEmit", Assinado::NotaAvulsa, "ecnpj-legacy.pfx",
+                   "11444777000161", "11222333000181", {"11444777000161", "1", "11222333000181"}},
+        Signatario{"AvulsaEmNomeDeQuemAssinaComAChaveDeleSemProcEmiDaFazenda", Assinado::NotaAvulsa, "ecnpj-legacy.pfx",
+                   "11444777000161", "11222333000181", {"11444777000161", "0", "11444777000161"}},
         Signatario{"NotaPeloEmitente", Assinado::Nota, "ecnpj.pfx", nullptr, nullptr},
         Signatario{"NotaPorOutraEmpresa", Assinado::Nota, "ecnpj-legacy.pfx", "11444777000161", "11222333000181"},
         Signatario{"NotaSemAvulsaPelaFazenda", Assinado::Nota, "ecnpj-sefaz.pfx", "33344455000183", "11222333000181"},

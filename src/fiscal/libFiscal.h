@@ -76,9 +76,11 @@ public:
     // hand); empty when it may.
     static QString MotivoNotaEntregue(int cstat);
     // The mark of NF ID_NF when its key has left the shop, as stored: 98 (a key
-    // registered by hand) or 99 (an NFC-e issued in contingency), also for a row
-    // whose 99 an earlier answer replaced (its stored document is an NFC-e signed
-    // offline); 0 for any other note and for a note the authority decided on.
+    // registered by hand) or 99 (an NFC-e issued in contingency and printed), also
+    // for a row whose 99 an earlier answer replaced (its stored document is an NFC-e
+    // signed offline, and the row holds that answer); 0 for any other note, for a
+    // note the authority decided on, and for a draft a save built in contingency
+    // (status 0, no answer: nothing was printed or sent).
     int ChaveEntregue();
     // The warning of a settled note (100 "NF já Transmitida!", 101 "NF já
     // Cancelada!", 102 "Numeração Inutilizada!"); empty for any other status.
@@ -264,7 +266,8 @@ public:
     // nothing. A note whose key has left the shop (ChaveEntregue: 98, 99, by the
     // status given or stored, or by its stored document) is reloaded and sent as
     // its stored XML of its own key, or refused with the reason: never built again
-    // under another key. An NFC-e issued in contingency is stored with 99 without
+    // under another key. A draft a save built in contingency is built again like
+    // any note. An NFC-e issued in contingency is stored with 99 and printed without
     // any call. A send that fails is stored as 0 "Falha na Transmissão" with its
     // cause.
     // A build that fails (a field the schema refuses, no certificate…) stores the
@@ -282,7 +285,9 @@ public:
     // A status 100 without this document's protocol is stored as 0. A note whose
     // key has left the shop (98, 99) keeps that status through every answer that
     // neither authorises, denies nor cancels it (no answer, 217, a refusal of its
-    // send): the answer goes into the reason. True when the XML was stored.
+    // send): the answer goes into the reason. A query of a draft built in
+    // contingency whose answer does not decide on it is told and stores nothing.
+    // True when the XML was stored.
     bool SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva = QString(),
                             const QString &causa = QString());
     bool CarregarXML(QIODevice &stream);

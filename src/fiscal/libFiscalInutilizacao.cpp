@@ -70,8 +70,10 @@ bool TFiscal::InutilizarNF()
     // sent as it is, so its number is never voided.
     if (ChaveEntregue() == 99) {
         TQVBase::Aviso(QStringLiteral("Esta NFC-e foi emitida em contingência e já foi entregue ao cliente com a sua "
-                                      "chave: a numeração não pode ser inutilizada.\rTransmita-a quando a "
-                                      "contingência for desligada."));
+                                      "chave: a numeração não pode ser inutilizada.\r")
+                       + (config().NF_Contigencia()
+                              ? QStringLiteral("Transmita-a quando a contingência for desligada.")
+                              : QStringLiteral("Transmita-a agora: a contingência já está desligada.")));
         return false;
     }
 

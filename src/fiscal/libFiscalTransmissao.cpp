@@ -50,7 +50,7 @@ bool decideANota(int cStat)
 }
 
 // An NFC-e signed offline in contingency: its key (tpEmis 9) is on the receipt
-// the customer took.
+// the customer took, once it was printed.
 bool contingenciaOffline(const NotaFiscal &nota)
 {
     const TNFe &n = nota.NFe();
@@ -58,12 +58,26 @@ bool contingenciaOffline(const NotaFiscal &nota)
            && ZIDeDFeUtil::ExtrairTipoEmissaoChave(nota.NumID()) == 9;
 }
 
-// The mark a row of status `cstat` whose document is `nota` (none: null) carries.
-int marcaDaChave(int cstat, const NotaFiscal *nota)
+const QString FalhaGeracao = QStringLiteral("Falha na geração: ");
+
+// A row that no send, query or printout has touched: status 0 and no answer, only
+// what a build leaves (nothing, or the cause of a build that failed). Its document
+// was merely built and stored by a save; it never left the shop.
+bool rascunho(int cstat, const QString &motivo)
+{
+    return cstat == 0 && (motivo.trimmed().isEmpty() || motivo.startsWith(FalhaGeracao));
+}
+
+// The mark a row of status `cstat` and reason `motivo` whose document is `nota`
+// (none: null) carries. 98 and 99 are what handing a key over stores. A row of an
+// older version whose 99 an undecided answer replaced (a query's 217, a refused
+// send, a send without answer) still holds the contingency NFC-e it printed: that
+// one is handed over too. A draft built in contingency is not.
+int marcaDaChave(int cstat, const QString &motivo, const NotaFiscal *nota)
 {
     if (cstat == 98 || cstat == 99)
         return cstat;
-    if (decideANota(cstat) || cstat == 102 || !nota)
+    if (decideANota(cstat) || cstat == 102 || !nota || rascunho(cstat, motivo))
         return 0;
     return contingenciaOffline(*nota) ? 99 : 0;
 }
@@ -72,14 +86,15 @@ int marcaDaChave(int cstat, const NotaFiscal *nota)
 
 int TFiscal::ChaveEntregue()
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT, XML FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO, XML FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
                                 QStringLiteral("Erro ao carregar XML!\r"));
     const int cstat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
+    const QString motivo = q.eof() ? QString() : q.campo(QStringLiteral("XMOTIVO")).asString();
     const QString xml = q.eof() ? QString() : q.campo(QStringLiteral("XML")).asString();
     dm().Query().fecha();
     TZIDeNFe guardada;
     const bool temNota = FiscalGrupos::LeNotaGuardada(xml, guardada);
-    return marcaDaChave(cstat, temNota ? guardada.NotasFiscais().Items(0) : nullptr);
+    return marcaDaChave(cstat, motivo, temNota ? guardada.NotasFiscais().Items(0) : nullptr);
 }
 
 QString TFiscal::AvisoRespTec(TConfig &cfg)
@@ -121,7 +136,7 @@ void TFiscal::RegistrarPendencia(const QString &causa)
     TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(ID_NF), causa, QStringLiteral("TFiscal::TransmitirNF"));
     CSTAT = 0;
     NPROT.clear();
-    XMOTIVO = QStringLiteral("Falha na geração: ") + causa.simplified();
+    XMOTIVO = FalhaGeracao + causa.simplified();
     dm().Comando(QStringLiteral("UPDATE NF SET CSTAT = 0, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
             {{"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
 }
@@ -177,14 +192,34 @@ bool TFiscal::CarregarXML(QIODevice &stream)
 bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva, const QString &causa)
 {
     const bool temNota = nfe.NotasFiscais().Count() > 0;
+    const NotaFiscal *nota = temNota ? nfe.NotasFiscais().Items(0) : nullptr;
     // What the row carries before this answer: a key that has left the shop keeps it.
     int marca = 0;
+    QString motivoGuardado;
+    bool rascunhoEmContingencia = false;
     if (modo == 1 || modo == 2) {
-        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
+        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
                                     QStringLiteral("Erro ao salvar retorno!\r"));
         const int guardado = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
+        motivoGuardado = q.eof() ? QString() : q.campo(QStringLiteral("XMOTIVO")).asString();
         dm().Query().fecha();
-        marca = marcaDaChave(guardado, temNota ? nfe.NotasFiscais().Items(0) : nullptr);
+        marca = marcaDaChave(guardado, motivoGuardado, nota);
+        rascunhoEmContingencia = nota && rascunho(guardado, motivoGuardado) && contingenciaOffline(*nota);
+    }
+    // A draft built in contingency never left the shop: the authority cannot know it
+    // yet. A query's answer that does not decide on it is told, and the row stays the
+    // draft it was (an answer stored there would pass it for a receipt handed over).
+    if (modo == 2 && rascunhoEmContingencia && !decideANota(nfe.WebServices().Consulta().cStat)) {
+        const TNFeConsulta &c = nfe.WebServices().Consulta();
+        CSTAT = 0;
+        NPROT.clear();
+        XMOTIVO = motivoGuardado;
+        CHAVE = nota->NumID();
+        TQVBase::Aviso(QStringLiteral("Esta NFC-e ainda não foi transmitida nem impressa: foi apenas gravada em "
+                                      "contingência e continua pendente.\rResposta da consulta: %1")
+                           .arg(c.cStat != 0 ? QString::number(c.cStat) + QStringLiteral(" - ") + c.xMotivo.trimmed()
+                                             : QStringLiteral("sem resposta da SEFAZ")));
+        return false;
     }
     CSTAT = 0;
     NPROT.clear();
@@ -265,7 +300,8 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     // A note whose key has left the shop (registered by its key, 98, or issued in
     // contingency, 99) goes only as its stored document of that very key, unchanged;
     // it is never built again under another key. Any other note is built from its
-    // rows. The stored row and document tell it too: the status given may be older,
+    // rows, a draft that a save built in contingency included (it never left the
+    // shop). The stored row and document tell it too: the status given may be older,
     // or an earlier answer may have replaced the 99.
     const int marca = status == 98 || status == 99 ? status : ChaveEntregue();
     if (marca == 99 && cfg.NF_Contigencia()) {

@@ -15,6 +15,7 @@
 #include "app/RegistroFormularios.h"
 #include "fiscal/ConexoesFiscais.h"
 #include "fiscal/UnitNF.h"
+#include "fiscal/UnitNF_2.h"
 #include "testutil/telas/Telas.h"
 #include "platform/core/Literais.h"
 
@@ -559,6 +560,154 @@ INSTANTIATE_TEST_SUITE_P(, ListaNFMarcaPerdida,
                          [](const ::testing::TestParamInfo<CasoMarcaPerdida> &i) {
                              return "Status" + std::to_string(i.param.cstat);
                          });
+
+// An NFC-e in contingency, two ways: a draft its editor saved (built and stored
+// with tpEmis 9 at status 0, nothing printed or sent) and the receipt handed over
+// (Transmitir: stored as 99 and printed). The draft is any other note: saved again,
+// issued by Transmitir (in contingency: 99 and printed; out of it: built normally
+// and sent), voided, and a query of it stores nothing over it. The receipt keeps its
+// key: never edited or voided, sent as it was printed once contingency is off.
+enum class OperacaoContingencia { Salvar, Transmitir, Inutilizar, Consultar217 };
+
+struct CasoContingencia {
+    const char *nome;
+    bool rascunho;              // the editor's save; otherwise the receipt handed over
+    OperacaoContingencia operacao;
+    bool contingencia;          // contingency on during the operation
+    int cstat;                  // the row's status afterwards
+    const char *aviso;          // a text the operator reads; nullptr: no refusal at all
+    const char *tpEmisEnviado;  // the emission type of the document sent; nullptr: nothing sent
+    bool mesmaChave;            // the key of before
+    int inutilizacoes;          // voiding requests
+    int impressos;              // printouts
+};
+
+void PrintTo(const CasoContingencia &c, std::ostream *os) { *os << c.nome; }
+
+class ListaNFContingencia : public ListaNF, public ::testing::WithParamInterface<CasoContingencia>
+{
+protected:
+    // Opens the NFC-e editor on note `id` and presses Salvar.
+    void salvaNoEditor(int id)
+    {
+        TFormNF_2 editor;
+        editor.setDono(nullptr);
+        editor.setAcao(acEditar);
+        editor.setID_NF(id);
+        editor.setModelo(65);
+        Telas::ativa(&editor);
+        if (editor.isVisible()) {
+            QPushButton *salvar = editor.findChild<QPushButton *>(S("btnSalvar"));
+            ASSERT_TRUE(salvar);
+            QTest::mouseClick(salvar, Qt::LeftButton);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
+    }
+};
+
+TEST_P(ListaNFContingencia, RascunhoNaoEDocumentoEntregue)
+{
+    const CasoContingencia &c = GetParam();
+    consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+    sefaz->responde("/i", SefazFalsa::Cenario{200, {}, retInut(102, "Inutilizacao de numero homologado"), 0, false});
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65);
+    roteiro->aceitaAvisos();
+    if (c.rascunho)
+        salvaNoEditor(id);
+    else
+        fiscal().TransmitirNF(id, 65, 0);
+    roteiro->aceitaAvisos(false);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), c.rascunho ? 0 : 99) << col(id, "XMOTIVO").asString().toStdString();
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    ASSERT_EQ(chave.mid(34, 1), S("9"));
+    ASSERT_EQ(impressos.size(), c.rascunho ? 0 : 2);
+    ASSERT_TRUE(pedidos("/a").isEmpty());
+    const QString guardado = col(id, "XML").asString();
+    const QString motivo = col(id, "XMOTIVO").asString();
+    impressos.clear();
+
+    term.config->setNF_Contigencia(c.contingencia);
+    const qsizetype avisosAntes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    if (c.operacao == OperacaoContingencia::Salvar) {
+        salvaNoEditor(id);
+    } else {
+        abre();
+        tela->setModeloIndice(1);
+        seleciona(id);
+        clica(c.operacao == OperacaoContingencia::Transmitir   ? "btnTransmitir"
+              : c.operacao == OperacaoContingencia::Inutilizar ? "btnInutilizar"
+                                                               : "btnConsultar");
+    }
+    roteiro->aceitaAvisos(false);
+    const QStringList avisos = roteiro->textos().mid(avisosAntes);
+    const QString todos = avisos.join(S(" | "));
+
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cstat) << col(id, "XMOTIVO").asString().toStdString();
+    if (c.aviso) {
+        EXPECT_TRUE(todos.contains(S(c.aviso))) << todos.toStdString();
+    } else {
+        for (const char *recusa : {"entregue", "suporte", "não pode", "não foi transmitida"})
+            EXPECT_FALSE(todos.contains(S(recusa))) << todos.toStdString();
+    }
+    if (c.tpEmisEnviado) {
+        ASSERT_EQ(pedidos("/a").size(), 1);
+        EXPECT_EQ(entre(pedidos("/a").last().corpo, "tpEmis"), QByteArray(c.tpEmisEnviado));
+    } else {
+        EXPECT_TRUE(pedidos("/a").isEmpty());
+    }
+    EXPECT_EQ(col(id, "CHAVE").asString() == chave, c.mesmaChave) << col(id, "CHAVE").asString().toStdString();
+    EXPECT_EQ(pedidos("/i").size(), c.inutilizacoes);
+    EXPECT_EQ(impressos.size(), c.impressos);
+    if (c.operacao == OperacaoContingencia::Consultar217) {
+        // Nothing of the answer passes the row for something it is not.
+        EXPECT_EQ(pedidos("/c").size(), 1);
+        if (c.rascunho) {
+            EXPECT_EQ(col(id, "XML").asString(), guardado);
+            EXPECT_EQ(col(id, "XMOTIVO").asString(), motivo);
+        }
+    }
+    if (c.cstat == 99 && c.mesmaChave) {
+        // The receipt's document, as it was signed.
+        EXPECT_EQ(entre(col(id, "XML").asString().toUtf8(), "SignatureValue"), entre(guardado.toUtf8(), "SignatureValue"));
+    }
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF")), 1);
+}
+
+using Op = OperacaoContingencia;
+const char *const Entregue = "já foi impressa e entregue ao cliente";
+const char *const Suporte = "favor entrar em contato com o suporte";
+
+INSTANTIATE_TEST_SUITE_P(
+    , ListaNFContingencia,
+    ::testing::Values(
+        // the draft
+        CasoContingencia{"RascunhoSalvoDeNovo", true, Op::Salvar, true, 0, nullptr, nullptr, true, 0, 0},
+        CasoContingencia{"RascunhoTransmitidoEmContingencia", true, Op::Transmitir, true, 99, nullptr, nullptr, true, 0,
+                         2},
+        CasoContingencia{"RascunhoTransmitidoForaDaContingencia", true, Op::Transmitir, false, 100, nullptr, "1", false,
+                         0, 1},
+        CasoContingencia{"RascunhoInutilizadoEmContingencia", true, Op::Inutilizar, true, 102, nullptr, nullptr, true, 1,
+                         0},
+        CasoContingencia{"RascunhoInutilizadoForaDaContingencia", true, Op::Inutilizar, false, 102, nullptr, nullptr,
+                         true, 1, 0},
+        CasoContingencia{"RascunhoConsultado217", true, Op::Consultar217, false, 0,
+                         "Esta NFC-e ainda não foi transmitida nem impressa", nullptr, true, 0, 0},
+        // the receipt handed over
+        CasoContingencia{"EntregueNaoEditada", false, Op::Salvar, true, 99, Entregue, nullptr, true, 0, 0},
+        CasoContingencia{"EntregueNaoTransmitidaEmContingencia", false, Op::Transmitir, true, 99, Suporte, nullptr, true,
+                         0, 0},
+        CasoContingencia{"EntregueTransmitidaComASuaChave", false, Op::Transmitir, false, 100, nullptr, "9", true, 0, 1},
+        CasoContingencia{"EntregueNaoInutilizadaEmContingencia", false, Op::Inutilizar, true, 99,
+                         "Transmita-a quando a contingência for desligada.", nullptr, true, 0, 0},
+        CasoContingencia{"EntregueNaoInutilizadaForaDaContingencia", false, Op::Inutilizar, false, 99,
+                         "Transmita-a agora: a contingência já está desligada.", nullptr, true, 0, 0},
+        CasoContingencia{"EntregueConsultada217", false, Op::Consultar217, false, 99, nullptr, nullptr, true, 0, 0}),
+    [](const ::testing::TestParamInfo<CasoContingencia> &i) { return std::string(i.param.nome); });
 
 // A key registered by hand (98) that the authority does not know yet (217) stays
 // 98: the next query still goes by that key.

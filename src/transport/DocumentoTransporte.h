@@ -61,13 +61,15 @@ QString TextoXMLIlegivel(const QString &nome, const QString &motivo);
 struct TGuardado {
     QString chave;
     int cStat = 0;
+    QString xMotivo;
     // False when the row has no XML (or only blanks), or no such row exists.
     bool temXML = false;
 };
 
-// "SELECT XML, CHAVE, CSTAT FROM <table> WHERE ID = :ID": the XML written into
-// `stream` (nothing when there is none), which is then rewound to its start; the key
-// and status returned. Raises "Erro ao carregar XML!\r..." on a database error.
+// "SELECT XML, CHAVE, CSTAT, XMOTIVO FROM <table> WHERE ID = :ID": the XML written
+// into `stream` (nothing when there is none), which is then rewound to its start; the
+// key, status and reason returned. Raises "Erro ao carregar XML!\r..." on a database
+// error.
 TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream,
                       const std::source_location &onde = std::source_location::current());
 

@@ -172,8 +172,9 @@ public:
 
     // ---- issuing (each operation makes its own component and printout and frees
     // them, also after an error)
-    // Row ID_MDF's XML into the stream (at its start); CHAVE and CSTAT from the row.
-    // True when the XML is not empty.
+    // Row ID_MDF's XML into the stream (at its start); CHAVE and CSTAT from the row
+    // (and its reason, kept apart: XMOTIVO is what a save writes). True when the XML
+    // is not empty.
     bool CarregaXML(QIODevice &stream);
     // Stores the state of the component's first manifest on row ID_MDF: key, status,
     // reason, protocol and XML in one statement. Mode 0 just built (status 0), 1 the
@@ -185,13 +186,16 @@ public:
     // Builds, signs, validates and sends row `id` and stores the answer (a failed
     // send as status 0 with its cause); an authorised manifest's DAMDFE is printed.
     // With contingency on: stored as 99 and printed, nothing sent. A 99 row (or one
-    // whose stored manifest was signed in contingency) is sent, once contingency is
-    // off, from its stored XML unchanged, and keeps its status until the authority
-    // holds the manifest: a refusal (a duplicity included) is told, nothing stored.
+    // whose stored manifest was signed in contingency and that holds an answer since)
+    // is sent, once contingency is off, from its stored XML unchanged, and keeps its
+    // status until the authority holds the manifest: a refusal (a duplicity included)
+    // is told, nothing stored. A draft a save built in contingency (status 0, no
+    // answer) is built again like any new manifest.
     void Transmite(int id, int cstat);
     // Asks the authority about the stored manifest and stores the answer; a row in
     // contingency (99, or its stored manifest signed in contingency) takes it only
-    // when the authority holds the manifest.
+    // when the authority holds the manifest, and so does a draft built in
+    // contingency (the answer is told, the draft left as it was).
     void Consulta();
     // The DAMDFE of the stored manifest (with the logo of NF_Local_LogoNFe).
     void Imprime();
@@ -229,4 +233,6 @@ private:
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;
+    // The reason row ID_MDF held when CarregaXML read it.
+    QString m_motivoGuardado;
 };

@@ -48,14 +48,20 @@ bool assinadoEmContingencia(const TManifesto &m)
            && ZIDeDFeUtil::ExtrairTipoEmissaoChave(m.NumID()) == 2;
 }
 
-// A row of status `cStat` holding `m` (none: null) is a manifest in contingency:
-// 99, or a manifest signed in contingency whose 99 an earlier answer replaced,
-// until the authority holds it (authorised, cancelled, closed).
-bool contingenciaDaLinha(int cStat, const TManifesto *m)
+// A row that no send or consultation has touched: status 0 and no reason, as a
+// build leaves it. Its manifest was merely built and stored by a save.
+bool rascunho(int cStat, const QString &xMotivo) { return cStat == 0 && xMotivo.trimmed().isEmpty(); }
+
+// A row of status `cStat` and reason `xMotivo` holding `m` (none: null) is a
+// manifest in contingency: 99, or a manifest signed in contingency whose 99 an
+// earlier answer replaced, until the authority holds it (authorised, cancelled,
+// closed). A draft a save built in contingency is not: nothing was printed.
+bool contingenciaDaLinha(int cStat, const QString &xMotivo, const TManifesto *m)
 {
     if (cStat == 99)
         return true;
-    return m && !autoridadeTemOManifesto(cStat) && cStat != 135 && assinadoEmContingencia(*m);
+    return m && !autoridadeTemOManifesto(cStat) && cStat != 135 && !rascunho(cStat, xMotivo)
+           && assinadoEmContingencia(*m);
 }
 
 // The stored manifest of `guardado` into the component; false after telling the
@@ -114,6 +120,7 @@ bool TMDF::CarregaXML(QIODevice &stream)
     const DocumentoTransporte::TGuardado g = DocumentoTransporte::CarregarXML(dm(), TTabela::MDF, ID_MDF, stream);
     CHAVE = g.chave;
     CSTAT = g.cStat;
+    m_motivoGuardado = g.xMotivo;
     return g.temXML;
 }
 
@@ -195,7 +202,7 @@ void TMDF::Transmite(int id, int cstat)
         }
         guardado.seek(0);
         emContingencia = contingenciaDaLinha(
-            CSTAT, leitura.Manifestos().Count() > 0 ? leitura.Manifestos().Items(0) : nullptr);
+            CSTAT, m_motivoGuardado, leitura.Manifestos().Count() > 0 ? leitura.Manifestos().Items(0) : nullptr);
     }
     if (emContingencia && cfg.NF_Contigencia()) {
         TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
@@ -258,11 +265,21 @@ void TMDF::Consulta()
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, true))
         return;
-    const bool emContingencia = contingenciaDaLinha(CSTAT, componente.Manifestos().Items(0));
+    TManifesto &manifesto = *componente.Manifestos().Items(0);
+    const bool emContingencia = contingenciaDaLinha(CSTAT, m_motivoGuardado, &manifesto);
+    // A draft built in contingency never left the shop: an answer stored there would
+    // pass it for a manifest that travels with the cargo.
+    const bool rascunhoEmContingencia = rascunho(CSTAT, m_motivoGuardado) && assinadoEmContingencia(manifesto);
     componente.Consultar(QString(), false);
     const TMDFeConsulta &consulta = componente.WebServices().Consulta();
     if (emContingencia && !autoridadeTemOManifesto(consulta.cStat)) {
         TQVBase::Aviso(QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido:\n")
+                       + motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()));
+        return;
+    }
+    if (rascunhoEmContingencia && !autoridadeTemOManifesto(consulta.cStat)) {
+        TQVBase::Aviso(QStringLiteral("Este MDF ainda não foi transmitido nem impresso: foi apenas gravado em "
+                                      "contingência e continua pendente.\nResposta da consulta: ")
                        + motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()));
         return;
     }

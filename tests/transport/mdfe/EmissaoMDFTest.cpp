@@ -329,7 +329,7 @@ TEST_F(EmissaoMDFAutoridade, ARefusedContingencySendKeeps99AndItsKey)
                && entre(enviado, QStringLiteral("SignatureValue")) == assinatura;
     };
 
-    for (const QByteArray recusa : {QByteArray("<cStat>204</cStat><xMotivo>Rejeicao: Duplicidade de MDF-e</xMotivo>"),
+    for (const QByteArray &recusa : {QByteArray("<cStat>204</cStat><xMotivo>Rejeicao: Duplicidade de MDF-e</xMotivo>"),
                                     QByteArray("<cStat>611</cStat><xMotivo>Rejeicao: Existe MDF-e nao encerrado"
                                                "</xMotivo>")}) {
         SCOPED_TRACE(recusa.constData());
@@ -727,51 +727,131 @@ TEST_F(EmissaoMDFAutoridade, TheListCancelsPausesThroughTheInjectedWaitAndConsul
 
 // One road, as an office goes: the editor opened from the list stores the values
 // typed and the signed manifest; Transmitir on the list sends it, stores the
-// authority's answer on the row and prints the authorised DAMDFE.
-TEST_F(EmissaoMDFAutoridade, FromTheEditorsSalvarThroughTransmitirToTheAnswerAndThePrintout)
+// authority's answer on the row and prints the authorised DAMDFE. A manifest saved
+// while contingency is on is a draft (signed with tpEmis 2, status 0, nothing printed
+// or sent): Transmitir issues it as any new manifest, stored as 99 with its DAMDFE
+// printed in contingency, built normally and sent out of it.
+struct CasoEditor {
+    const char *nome;
+    bool salvaEmContingencia, transmiteEmContingencia;
+};
+
+void PrintTo(const CasoEditor &c, std::ostream *os) { *os << c.nome; }
+
+class EditorATransmissao : public EmissaoMDFAutoridade, public ::testing::WithParamInterface<CasoEditor>
 {
+protected:
+    // Opens the editor of the list's row, types a load of 12.5 and presses Salvar.
+    static void salvaNoEditor(TFormMDF &tela)
+    {
+        Telas::quandoAbrir([] { return qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget()); },
+                           [](QWidget *w) {
+                               // (the row is loaded on the editor's first activation)
+                               EXPECT_TRUE(QTest::qWaitFor(
+                                   [w] {
+                                       return !w->findChild<QLineEdit *>(QStringLiteral("EditSERIE"))->text().isEmpty();
+                                   },
+                                   3000));
+                               auto *qcarga = w->findChild<QLineEdit *>(QStringLiteral("EditQCARGA"));
+                               ASSERT_TRUE(qcarga);
+                               qcarga->setFocus();
+                               qcarga->selectAll();
+                               QTest::keyClicks(qcarga, QStringLiteral("12.5"));
+                               QTest::keyClick(qcarga, Qt::Key_Tab);
+                               QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnSalvar")),
+                                                 Qt::LeftButton);
+                           });
+        QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEditar")), Qt::LeftButton);
+    }
+};
+
+TEST_P(EditorATransmissao, FromTheEditorsSalvarThroughTransmitirToTheAnswerAndThePrintout)
+{
+    const CasoEditor &c = GetParam();
     const int id = novo();
     TFormMDF tela;
     ASSERT_TRUE(Telas::ativa(&tela));
     ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
-    Telas::quandoAbrir([] { return qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget()); },
-                       [](QWidget *w) {
-                           // (the row is loaded on the editor's first activation)
-                           EXPECT_TRUE(QTest::qWaitFor(
-                               [w] {
-                                   return !w->findChild<QLineEdit *>(QStringLiteral("EditSERIE"))->text().isEmpty();
-                               },
-                               3000));
-                           auto *qcarga = w->findChild<QLineEdit *>(QStringLiteral("EditQCARGA"));
-                           ASSERT_TRUE(qcarga);
-                           qcarga->setFocus();
-                           qcarga->selectAll();
-                           QTest::keyClicks(qcarga, QStringLiteral("12.5"));
-                           QTest::keyClick(qcarga, Qt::Key_Tab);
-                           QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnSalvar")), Qt::LeftButton);
-                       });
-    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEditar")), Qt::LeftButton);
+    cfg().setNF_Contigencia(c.salvaEmContingencia);
+    salvaNoEditor(tela);
     EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
-    // Saved: the value typed and the signed manifest, not yet sent.
+    // Saved: the value typed and the signed manifest, not yet sent nor printed.
     EXPECT_EQ(col(id, "QCARGA").asCurrency(), Currency::parseC(QStringLiteral("12.5")));
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
-    ASSERT_EQ(col(id, "CHAVE").asString().size(), 44);
+    const QString chaveSalva = col(id, "CHAVE").asString();
+    ASSERT_EQ(chaveSalva.size(), 44);
+    EXPECT_EQ(chaveSalva.mid(34, 1), c.salvaEmContingencia ? QStringLiteral("2") : QStringLiteral("1"));
     EXPECT_TRUE(xmlDe(id).contains("<qCarga>12.5000</qCarga>"));
     EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoSinc).isEmpty());
+    EXPECT_TRUE(saida.pedidos.empty());
 
+    cfg().setNF_Contigencia(c.transmiteEmContingencia);
     QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnTransmitir")), Qt::LeftButton);
     EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    const QString impresso = ImpressaoGravada::TextoTudo(saida.pedidos[0].documento);
+    const QString chave = col(id, "CHAVE").asString();
+    if (c.transmiteEmContingencia) {
+        // The DAMDFE that travels with the cargo, under the contingency key; nothing sent.
+        EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoSinc).isEmpty());
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(col(id, "XMOTIVO").asString(),
+                  QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!"));
+        EXPECT_EQ(chave.mid(34, 1), QStringLiteral("2"));
+        EXPECT_EQ(TextosXPath(xmlDe(id), "//m:ide/m:tpEmis", "m", kNs), QStringList{QStringLiteral("2")});
+        EXPECT_TRUE(xmlDe(id).contains("<qCarga>12.5000</qCarga>"));
+        EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), 99);
+        EXPECT_TRUE(impresso.contains(QStringLiteral("EMISSÃO EM CONTINGÊNCIA"))) << impresso.toStdString();
+        return;
+    }
     const auto enviados = pedidos(AutoridadeMDFe::CaminhoSinc);
     ASSERT_EQ(enviados.size(), 1);
     EXPECT_TRUE(enviados[0].pedido.contains("<qCarga>12.5000</qCarga>"));
+    // Built normally: a draft of the contingency never left the shop.
+    EXPECT_EQ(entre(QString::fromUtf8(enviados[0].pedido), QStringLiteral("tpEmis")), QStringLiteral("1"));
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("1"));
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
     const QString nProt = col(id, "NPROT").asString();
     EXPECT_FALSE(nProt.isEmpty());
     EXPECT_TRUE(xmlDe(id).contains("<mdfeProc"));
     EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), 100);
-    ASSERT_EQ(saida.pedidos.size(), 1u);
-    const QString impresso = ImpressaoGravada::TextoTudo(saida.pedidos[0].documento);
     EXPECT_TRUE(impresso.contains(nProt)) << impresso.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(, EditorATransmissao,
+                         ::testing::Values(CasoEditor{"Normal", false, false},
+                                           CasoEditor{"DraftOfTheContingencyIssuedInContingency", true, true},
+                                           CasoEditor{"DraftOfTheContingencyIssuedOutOfIt", true, false}),
+                         [](const ::testing::TestParamInfo<CasoEditor> &i) { return std::string(i.param.nome); });
+
+// A draft saved in contingency is no manifest that travels with the cargo: a
+// consultation that does not find it is told and leaves the draft as it was (a
+// contingency row, beside it, keeps its 99 the same way); Transmitir then issues it.
+TEST_F(EditorATransmissao, AQueriedDraftOfTheContingencyStaysADraft)
+{
+    const int id = novo();
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    cfg().setNF_Contigencia(true);
+    salvaNoEditor(tela);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 0);
+    cfg().setNF_Contigencia(false);
+    const QStringList rascunho = linhaInteira(id);
+    ASSERT_EQ(rascunho[0].mid(34, 1), QStringLiteral("2"));
+
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Este MDF ainda não foi transmitido nem impresso"));
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnConsultar")), Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(roteiro->textos().last().contains(QStringLiteral("217"))) << roteiro->textos().last().toStdString();
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoConsulta).size(), 1);
+    EXPECT_EQ(linhaInteira(id), rascunho);
+
+    cfg().setNF_Contigencia(true);
+    const qsizetype avisos = roteiro->mostrados().size();
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnTransmitir")), Qt::LeftButton);
+    EXPECT_EQ(roteiro->mostrados().size(), avisos) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(saida.pedidos.size(), 1u);
 }
 
 // Closing from the list: "Encerrar" on the selected authorised manifest sends the

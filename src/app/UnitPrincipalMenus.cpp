@@ -167,7 +167,7 @@ void TFormPrincipal::montaMenus()
         {"ActionContasPagar", "Contas a Pagar", Qt::Key_F7, "TFormContasPagar", "Contas a Pagar", false},
         {"ActionNFC", "NFC 65", Qt::Key_F8, "TFormNF", "Nota Fiscal do Consumidor Modelo 65", true},
         {"ActionNFE", "NFE 55", Qt::Key_F9, "TFormNF", "Nota Fiscal Eletrônica Modelo 55", true},
-        {"ActionMDF", "MDF 58", Qt::Key_F10, "TFormMDF", "Manifestos de Documentos Fiscais Modelo 58", false},
+        {"ActionMDF", "MDF 58", Qt::Key_F10, "TFormMDF", "Manifestos de Documentos Fiscais Modelo 58", true},
         {"ActionCTE", "CTE 57", Qt::Key_F11, "TFormCTE", "Conhecimento de Transporte Eletrônico Modelo 57", true},
         {"ActionCTEOS", "", Qt::Key_F12, "TFormCTEOS", "Conhecimento de Transporte Eletrônico Outros Modelo 67", true},
     };

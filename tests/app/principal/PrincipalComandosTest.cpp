@@ -76,17 +76,32 @@ TEST_F(PrincipalTest, PendingCountsComeFromTheDocumentTables)
     EXPECT_TRUE(label("LabelQTDMDF58Pendente")->isHidden());
 }
 
+// A module that issues documents counts the pending again once it is left: a
+// document it left pending (a failed send) shows at once, not at the next start.
 TEST_F(PrincipalTest, ModulesThatIssueDocumentsCountThePendingAgain)
 {
     copiaBanco();
     TFormPrincipal *f = inicia();
+    Config->setAtivaCTE57(true);
+    Config->setAtivaMDF58(true);
     loga(1);
     f->Acesso();
-    DataModulo->ExecutaSQL("INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (55, 1, 1, 0)");
-    f->Item("ActionProdutos")->trigger();
-    EXPECT_TRUE(f->findChild<QLabel *>("LabelQTDNFE55Pendente")->isHidden());
-    f->Item("ActionCaixa")->trigger();
-    EXPECT_FALSE(f->findChild<QLabel *>("LabelQTDNFE55Pendente")->isHidden());
+    const struct {
+        const char *acao, *pendente, *rotulo;
+    } casos[] = {
+        {"ActionCaixa", "INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (55, 1, 1, 0)", "LabelQTDNFE55Pendente"},
+        {"ActionCTE", "INSERT INTO CTE (SERIE, NCT, CSTAT, CHAVE) VALUES (1, 1, 0, 'K1')", "LabelQTDCTE57Pendente"},
+        {"ActionMDF", "INSERT INTO MDF (SERIE, NMDF, CSTAT, CHAVE) VALUES (1, 1, 0, 'K2')", "LabelQTDMDF58Pendente"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.acao);
+        ASSERT_TRUE(f->Item(c.acao)->isEnabled());
+        DataModulo->ExecutaSQL(QString::fromLatin1(c.pendente));
+        f->Item("ActionProdutos")->trigger();
+        EXPECT_TRUE(f->findChild<QLabel *>(c.rotulo)->isHidden());
+        f->Item(c.acao)->trigger();
+        EXPECT_FALSE(f->findChild<QLabel *>(c.rotulo)->isHidden());
+    }
 }
 
 struct CasoXML {

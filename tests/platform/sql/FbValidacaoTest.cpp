@@ -359,8 +359,9 @@ TEST_P(Pedacos, AreReadAsWholeLines)
     s.tabelas = c.tabelas;
     s.concluida = c.concluida;
     s.cancelada = !c.concluida;
-    if (!c.linhas.isEmpty())
+    if (!c.linhas.isEmpty()) {
         EXPECT_EQ(s.linhas, c.linhas) << s.linhas.join('|').toStdString();
+    }
     const TFbValidacao::Analise a = TFbValidacao::analisa(s);
     EXPECT_EQ(a.estado, c.esperado) << a.achados.join('|').toStdString();
     if (c.achado.isEmpty())

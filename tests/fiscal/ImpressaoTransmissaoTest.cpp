@@ -2,6 +2,8 @@
 // authorised document, the contingency receipt at once, nothing for a rejection.
 #include "FixturaEmissao.h"
 
+#include <QTimeZone>
+
 namespace {
 
 class ImpressaoEnvio : public EmissaoSefaz
@@ -87,6 +89,91 @@ TEST_F(ImpressaoEnvio, NFCeEmContingenciaImprimeSemEnviar)
         EXPECT_TRUE(texto.contains(QStringLiteral("CONTING"), Qt::CaseInsensitive)) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QLatin1String(vias[i]))) << texto.toStdString();
         EXPECT_FALSE(texto.contains(QLatin1String(vias[1 - i]))) << texto.toStdString();
+    }
+}
+
+// The receipt printed at the sale shows the document's own emission moment, the one
+// its XML carries and the reprint from the list shows, whatever zone the machine's
+// clock runs in: a clock giving 18:47:02 UTC is 15:47:02 for an issuer in SC (-03:00).
+TEST_F(ImpressaoEnvio, CupomDaVendaMostraOMomentoDoDocumento)
+{
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.Agora = [] { return QDateTime(QDate(2026, 12, 10), QTime(18, 47, 2), QTimeZone::utc()); };
+    f.TransmitirNF(id, 65, 0);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(tag(col(id, "XML").asString(), QStringLiteral("dhEmi")), QStringLiteral("2026-12-10T15:47:02-03:00"));
+    ASSERT_EQ(impressos.size(), 2);
+    f.ID_NF = id;
+    f.ImprimirCupom();
+    ASSERT_EQ(impressos.size(), 3);
+    const char *nomes[] = {"venda-via-consumidor", "venda-via-empresa", "reimpressao"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(nomes[i]);
+        const QString nome = QStringLiteral("momento-%1.pdf").arg(QLatin1String(nomes[i]));
+        const QString texto = FerramentasPdf::Texto(pdf(impressos[i].documento, nome)).simplified();
+        EXPECT_TRUE(texto.contains(QStringLiteral("10/12/2026 15:47:02"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("18:47"))) << texto.toStdString();
+    }
+}
+
+// At the turn of a month in UTC the sale is still on the state's last day of the
+// month before: the key's year and month, the day in the QR code and the receipt
+// follow the written dhEmi.
+TEST_F(ImpressaoEnvio, ViradaDoMesEmUTCFicaNoDiaDoDocumento)
+{
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65, C("1"), C("10"), 102);
+    pagamento(id, 1, C("10"));
+    TFiscal f(term.dm.get(), term.config.get());
+    f.Agora = [] { return QDateTime(QDate(2026, 12, 1), QTime(1, 30), QTimeZone::utc()); };
+    f.TransmitirNF(id, 65, 0);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+    const QString xml = col(id, "XML").asString();
+    EXPECT_EQ(tag(xml, QStringLiteral("dhEmi")), QStringLiteral("2026-11-30T22:30:00-03:00"));
+    EXPECT_EQ(col(id, "CHAVE").asString().mid(2, 4), QStringLiteral("2611"));
+    TZIDeNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromString(xml));
+    const QString qr = nfe.NotasFiscais().Items(0)->NFe().infNFeSupl.qrCode;
+    // p=key|version|environment|day|...: the day of an offline document's emission
+    EXPECT_EQ(qr.section(QStringLiteral("p="), 1).split(QLatin1Char('|')).value(3), QStringLiteral("30"))
+        << qr.toStdString();
+    ASSERT_FALSE(impressos.isEmpty());
+    const QString arquivo = pdf(impressos.first().documento, QStringLiteral("virada-do-mes.pdf"));
+    const QString texto = FerramentasPdf::Texto(arquivo).simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("30/11/2026 22:30:00"))) << texto.toStdString();
+}
+
+// The DANFE printed after an NF-e is authorised comes from the same model: its exit
+// time is the document's, as the DANFE printed again from the stored XML shows it.
+TEST_F(ImpressaoEnvio, DANFEDoEnvioMostraAHoraDeSaidaDoDocumento)
+{
+    clienteComEndereco();
+    roteiro->aceitaAvisos();
+    autoriza(100, "Autorizado o uso da NF-e");
+    const int id = nota(55, C("2"), C("12.50"), 102);
+    pagamento(id, 1, C("25"));
+    // an exit date before the emission: the goods leave at the emission moment
+    executa(QStringLiteral("UPDATE NF SET DATA_SAI_ENT = :D WHERE ID = :ID"), {{"D", QDate(2026, 12, 9)}, {"ID", id}});
+    TFiscal f(term.dm.get(), term.config.get());
+    f.Agora = [] { return QDateTime(QDate(2026, 12, 10), QTime(18, 47, 2), QTimeZone::utc()); };
+    f.TransmitirNF(id, 55, 0);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(tag(col(id, "XML").asString(), QStringLiteral("dhSaiEnt")),
+              QStringLiteral("2026-12-10T15:47:02-03:00"));
+    ASSERT_EQ(impressos.size(), 1);
+    f.ID_NF = id;
+    f.ImprimirA4();
+    ASSERT_EQ(impressos.size(), 2);
+    const char *nomes[] = {"envio", "reimpressao"};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(nomes[i]);
+        const QString nome = QStringLiteral("saida-%1.pdf").arg(QLatin1String(nomes[i]));
+        const QString texto = FerramentasPdf::Texto(pdf(impressos[i].documento, nome)).simplified();
+        EXPECT_TRUE(texto.contains(QStringLiteral("15:47:02"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("18:47"))) << texto.toStdString();
     }
 }
 

@@ -130,14 +130,11 @@ bool LerOffsetUTC(const QString &texto, int &segundos)
 
 namespace {
 
-// The moment moved to the offset by Qt's own conversion: the road for every case
-// the quick one below does not take.
-QString MomentoConvertido(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
+// A valid moment moved by Qt's own conversion to the offset `conf` chooses for `uf`,
+// held as a fixed offset from UTC. Every moment is an instant (a local one is the host
+// clock's): it is converted to the configured zone, never relabelled.
+QDateTime Convertido(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
 {
-    // Every moment is an instant (a local one is the host clock's): it is converted to the
-    // configured zone, never relabelled. Only the empty moment keeps its placeholder clock.
-    if (!momento.isValid())
-        return DateTimeTodh(momento) + OffsetPelaConfiguracao(uf, momento, conf);
     QDateTime convertido;
     switch (conf.ModoDeteccao()) {
     case TModoDeteccao::tzManual: {
@@ -156,11 +153,19 @@ QString MomentoConvertido(const QDateTime &momento, const QString &uf, const TTi
         break;
     }
     int s = convertido.offsetFromUtc();
-    if (s % 900 != 0) { // local mean time of old dates: the zone's standard offset
+    if (s % 900 != 0) // local mean time of old dates: the zone's standard offset
         s = QTimeZone(ZonaIANAdaUF(uf)).standardTimeOffset(QDateTime::currentDateTimeUtc());
-        convertido = momento.toOffsetFromUtc(s);
-    }
-    return DateTimeTodh(convertido) + TextoOffsetUTC(s);
+    return momento.toOffsetFromUtc(s);
+}
+
+// The moment's text by Qt's own conversion: the road for every case the quick one
+// below does not take. Only the empty moment keeps its placeholder clock.
+QString MomentoConvertido(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
+{
+    if (!momento.isValid())
+        return DateTimeTodh(momento) + OffsetPelaConfiguracao(uf, momento, conf);
+    const QDateTime convertido = Convertido(momento, uf, conf);
+    return DateTimeTodh(convertido) + TextoOffsetUTC(convertido.offsetFromUtc());
 }
 
 // Zones the states' moments are written in (ZonaIANAdaUF); the first is Brasília time.
@@ -321,6 +326,11 @@ QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZ
 QString MomentoComFuso(const QDateTime &momento, const QString &uf)
 {
     return MomentoComFuso(momento, uf, ConfiguracaoFusoHorario());
+}
+
+QDateTime MomentoNoFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf)
+{
+    return momento.isValid() ? Convertido(momento, uf, conf) : momento;
 }
 
 QString CodigoUFparaUF(int codigo)

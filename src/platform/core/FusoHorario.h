@@ -54,6 +54,11 @@ QString DateTimeTodh(const QDateTime &momento);
 QString MomentoComFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf);
 // The same with the process-wide setting.
 QString MomentoComFuso(const QDateTime &momento, const QString &uf);
+// The moment as MomentoComFuso writes it: the same instant held at the offset `conf`
+// chooses for the state `uf` (a fixed offset from UTC, as the readers give a written
+// moment back), so its own date and clock are the written ones. An invalid moment
+// comes back as it is.
+QDateTime MomentoNoFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf);
 // MomentoComFuso for the state with IBGE code `cUF` (25 characters).
 QString DateTimeWithTimeZone(const QDateTime &momento, int cUF);
 // "+hh:mm" / "-hh:mm" as seconds east of UTC; false for any other text.

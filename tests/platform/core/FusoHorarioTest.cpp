@@ -154,6 +154,62 @@ TEST_F(Fuso, MomentoLocalConvertidoEmQualquerFusoDaMaquina)
     }
 }
 
+// The moment held as it is written: the same instant, at the written offset, with
+// the written date and clock, in every mode and whatever the machine's zone.
+TEST_F(Fuso, MomentoNoFusoEOQueSeEscreve)
+{
+    TTimeZoneConf pcn;
+    pcn.setModoDeteccao(TModoDeteccao::tzPCN);
+    TTimeZoneConf manual;
+    manual.setModoDeteccao(TModoDeteccao::tzManual);
+    manual.setTimeZoneStr(QStringLiteral("+05:30"));
+    TTimeZoneConf sistema;
+    sistema.setModoDeteccao(TModoDeteccao::tzSistema);
+
+    const QDateTime venda(QDate(2026, 12, 10), QTime(18, 47, 2), Qt::UTC);
+    const QDateTime noSC = MomentoNoFuso(venda, QStringLiteral("SC"), pcn);
+    EXPECT_EQ(noSC.timeSpec(), Qt::OffsetFromUTC);
+    EXPECT_EQ(noSC.offsetFromUtc(), -3 * 3600);
+    EXPECT_EQ(noSC.time(), QTime(15, 47, 2));
+    EXPECT_EQ(noSC, venda);
+    EXPECT_FALSE(MomentoNoFuso(QDateTime(), QStringLiteral("SC"), pcn).isValid());
+
+    const QDateTime momentos[] = {
+        venda,
+        QDateTime(QDate(2018, 11, 4), QTime(2, 59, 59), Qt::UTC), // the eve of São Paulo's summer time
+        QDateTime(QDate(2018, 11, 4), QTime(3, 0), Qt::UTC),      // its first second
+        QDateTime(QDate(2024, 7, 10), QTime(14, 7, 9), QTimeZone("America/Manaus")),
+        QDateTime(QDate(1899, 12, 30), QTime(0, 0)),               // local mean time in tzdata
+    };
+    for (const char *tz : {"UTC", "America/Sao_Paulo", "Asia/Tokyo"}) {
+        FusoDaMaquina maquina(tz);
+        for (const TTimeZoneConf &conf : {pcn, manual, sistema}) {
+            for (const char *uf : {"SP", "AM", "AC"}) {
+                for (const QDateTime &m : momentos) {
+                    const QString quando = m.toString(Qt::ISODate);
+                    SCOPED_TRACE(QStringLiteral("%1 modo %2 %3 %4")
+                                     .arg(QLatin1String(tz))
+                                     .arg(int(conf.ModoDeteccao()))
+                                     .arg(QLatin1String(uf), quando)
+                                     .toStdString());
+                    const QDateTime noFuso = MomentoNoFuso(m, QLatin1String(uf), conf);
+                    EXPECT_EQ(noFuso.toMSecsSinceEpoch(), m.toMSecsSinceEpoch());
+                    EXPECT_EQ(DateTimeTodh(noFuso) + TextoOffsetUTC(noFuso.offsetFromUtc()),
+                              MomentoComFuso(m, QLatin1String(uf), conf));
+                    // the machine's clock as it gives it, a local moment
+                    const QDateTime local = m.toLocalTime();
+                    const QDateTime localNoFuso = MomentoNoFuso(local, QLatin1String(uf), conf);
+                    EXPECT_EQ(DateTimeTodh(localNoFuso) + TextoOffsetUTC(localNoFuso.offsetFromUtc()),
+                              MomentoComFuso(local, QLatin1String(uf), conf));
+                }
+            }
+        }
+    }
+    // The machine's own zone keeps the machine's clock.
+    FusoDaMaquina utc("UTC");
+    EXPECT_EQ(MomentoNoFuso(venda, QStringLiteral("SC"), sistema).time(), QTime(18, 47, 2));
+}
+
 TEST_F(Fuso, LerOffset)
 {
     int s = 0;

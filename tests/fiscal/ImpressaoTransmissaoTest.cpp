@@ -18,6 +18,20 @@ protected:
         FerramentasPdf::Guarda(arquivo, nome);
         return arquivo;
     }
+    // The printouts, in the order printed and saved as "<prefixo>-<name>.pdf", each
+    // show `momento` and nothing of the machine's clock (18:47).
+    void mostramOMomento(const QString &prefixo, const QStringList &nomes, const QString &momento)
+    {
+        ASSERT_EQ(impressos.size(), nomes.size());
+        for (int i = 0; i < nomes.size(); ++i) {
+            SCOPED_TRACE(nomes[i].toStdString());
+            const QString texto =
+                FerramentasPdf::Texto(pdf(impressos[i].documento, prefixo + u'-' + nomes[i] + QStringLiteral(".pdf")))
+                    .simplified();
+            EXPECT_TRUE(texto.contains(momento)) << texto.toStdString();
+            EXPECT_FALSE(texto.contains(QStringLiteral("18:47"))) << texto.toStdString();
+        }
+    }
 };
 
 TEST_F(ImpressaoEnvio, AutorizadaImprimeOCupomOuODANFERejeitadaNada)
@@ -108,15 +122,10 @@ TEST_F(ImpressaoEnvio, CupomDaVendaMostraOMomentoDoDocumento)
     ASSERT_EQ(impressos.size(), 2);
     f.ID_NF = id;
     f.ImprimirCupom();
-    ASSERT_EQ(impressos.size(), 3);
-    const char *nomes[] = {"venda-via-consumidor", "venda-via-empresa", "reimpressao"};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(nomes[i]);
-        const QString nome = QStringLiteral("momento-%1.pdf").arg(QLatin1String(nomes[i]));
-        const QString texto = FerramentasPdf::Texto(pdf(impressos[i].documento, nome)).simplified();
-        EXPECT_TRUE(texto.contains(QStringLiteral("10/12/2026 15:47:02"))) << texto.toStdString();
-        EXPECT_FALSE(texto.contains(QStringLiteral("18:47"))) << texto.toStdString();
-    }
+    mostramOMomento(QStringLiteral("momento"),
+                    {QStringLiteral("venda-via-consumidor"), QStringLiteral("venda-via-empresa"),
+                     QStringLiteral("reimpressao")},
+                    QStringLiteral("10/12/2026 15:47:02"));
 }
 
 // At the turn of a month in UTC the sale is still on the state's last day of the
@@ -166,15 +175,8 @@ TEST_F(ImpressaoEnvio, DANFEDoEnvioMostraAHoraDeSaidaDoDocumento)
     ASSERT_EQ(impressos.size(), 1);
     f.ID_NF = id;
     f.ImprimirA4();
-    ASSERT_EQ(impressos.size(), 2);
-    const char *nomes[] = {"envio", "reimpressao"};
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(nomes[i]);
-        const QString nome = QStringLiteral("saida-%1.pdf").arg(QLatin1String(nomes[i]));
-        const QString texto = FerramentasPdf::Texto(pdf(impressos[i].documento, nome)).simplified();
-        EXPECT_TRUE(texto.contains(QStringLiteral("15:47:02"))) << texto.toStdString();
-        EXPECT_FALSE(texto.contains(QStringLiteral("18:47"))) << texto.toStdString();
-    }
+    mostramOMomento(QStringLiteral("saida"), {QStringLiteral("envio"), QStringLiteral("reimpressao")},
+                    QStringLiteral("15:47:02"));
 }
 
 // Without the responsible technician, which the issuer's state (SC) requires, the

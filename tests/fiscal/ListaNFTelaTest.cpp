@@ -671,8 +671,8 @@ TEST_P(ListaNFContingencia, RascunhoNaoEDocumentoEntregue)
             EXPECT_EQ(col(id, "XMOTIVO").asString(), motivo);
         }
     }
-    if (c.cstat == 99 && c.mesmaChave) {
-        // The receipt's document, as it was signed.
+    if (!c.rascunho && c.cstat == 99) {
+        // The receipt's document, as it was signed (a draft is built again).
         EXPECT_EQ(entre(col(id, "XML").asString().toUtf8(), "SignatureValue"), entre(guardado.toUtf8(), "SignatureValue"));
     }
     EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF")), 1);

@@ -561,6 +561,60 @@ INSTANTIATE_TEST_SUITE_P(, ListaNFMarcaPerdida,
                              return "Status" + std::to_string(i.param.cstat);
                          });
 
+// Whose key left the shop is told by what the row holds beside its contingency
+// document (tpEmis 9), on both sides of the line: an answer stored over a 99 (or the
+// failed send of one) keeps the receipt's key, sent as it was signed; status 0 with
+// only what a build leaves (nothing, or the cause of a rebuild that failed) is a
+// draft, built again out of contingency under its own emission type.
+struct CasoLinhaDeContingencia {
+    const char *nome;
+    int cstat;
+    const char *motivo;
+    bool entregue;
+};
+void PrintTo(const CasoLinhaDeContingencia &c, std::ostream *os) { *os << c.nome; }
+
+class ListaNFLinhaDeContingencia : public ListaNF, public ::testing::WithParamInterface<CasoLinhaDeContingencia>
+{
+};
+
+TEST_P(ListaNFLinhaDeContingencia, TransmitirDecidePeloQueALinhaGuarda)
+{
+    const CasoLinhaDeContingencia &c = GetParam();
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65);
+    roteiro->aceitaAvisos();
+    fiscal().TransmitirNF(id, 65, 0);
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 99);
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.mid(34, 1), S("9"));
+    term.config->setNF_Contigencia(false);
+    status(id, c.cstat, S(c.motivo));
+    abre();
+    tela->setModeloIndice(1);
+    seleciona(id);
+
+    roteiro->aceitaAvisos();
+    clica("btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(pedidos("/a").size(), 1);
+    EXPECT_EQ(entre(pedidos("/a").last().corpo, "tpEmis"), c.entregue ? "9" : "1");
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString() == chave, c.entregue) << col(id, "CHAVE").asString().toStdString();
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ListaNFLinhaDeContingencia,
+    ::testing::Values(
+        CasoLinhaDeContingencia{"Contingencia99", 99, "Gerada em contingência, transmitir o mais rápido possível!", true},
+        CasoLinhaDeContingencia{"Consultada217", 217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ", true},
+        CasoLinhaDeContingencia{"EnvioSemResposta", 0, "Falha na Transmissão: conexão recusada", true},
+        CasoLinhaDeContingencia{"RascunhoGerado", 0, "", false},
+        CasoLinhaDeContingencia{"RascunhoCujaGeracaoFalhou", 0, "Falha na geração: Campo CFOP inválido", false}),
+    [](const ::testing::TestParamInfo<CasoLinhaDeContingencia> &i) { return std::string(i.param.nome); });
+
 // An NFC-e in contingency, two ways: a draft its editor saved (built and stored
 // with tpEmis 9 at status 0, nothing printed or sent) and the receipt handed over
 // (Transmitir: stored as 99 and printed). The draft is any other note: saved again,

@@ -272,14 +272,12 @@ void TMDF::Consulta()
     const bool rascunhoEmContingencia = rascunho(CSTAT, m_motivoGuardado) && assinadoEmContingencia(manifesto);
     componente.Consultar(QString(), false);
     const TMDFeConsulta &consulta = componente.WebServices().Consulta();
-    if (emContingencia && !autoridadeTemOManifesto(consulta.cStat)) {
-        TQVBase::Aviso(QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido:\n")
-                       + motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()));
-        return;
-    }
-    if (rascunhoEmContingencia && !autoridadeTemOManifesto(consulta.cStat)) {
-        TQVBase::Aviso(QStringLiteral("Este MDF ainda não foi transmitido nem impresso: foi apenas gravado em "
-                                      "contingência e continua pendente.\nResposta da consulta: ")
+    // Until the authority holds it, the row stays as it was and the answer is told.
+    if ((emContingencia || rascunhoEmContingencia) && !autoridadeTemOManifesto(consulta.cStat)) {
+        TQVBase::Aviso((emContingencia ? QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido:\n")
+                                       : QStringLiteral("Este MDF ainda não foi transmitido nem impresso: foi apenas "
+                                                        "gravado em contingência e continua pendente.\nResposta da "
+                                                        "consulta: "))
                        + motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()));
         return;
     }

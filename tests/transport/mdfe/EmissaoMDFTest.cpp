@@ -356,6 +356,42 @@ TEST_F(EmissaoMDFAutoridade, ARefusedContingencySendKeeps99AndItsKey)
     EXPECT_EQ(col(id, "CHAVE").asString(), chave);
 }
 
+// Whether the manifest signed in contingency travels with the cargo is told by what
+// its row holds, on both sides of the line: a 99, or the failed send of one, goes as
+// it was signed under its key; status 0 with no reason, as a save leaves it, is a
+// draft, built again out of contingency.
+TEST_F(EmissaoMDFAutoridade, TransmitirDecidesByWhatTheRowHolds)
+{
+    const struct {
+        const char *nome;
+        int cStat;
+        const char *motivo;
+        bool viaja; // sent as it was signed, under its key
+    } casos[] = {
+        {"contingencia", 99, "Gerada em contingência, transmitir o mais rápido possível!", true},
+        {"envio sem resposta", 0, "Falha na Transmissão: conexão recusada", true},
+        {"rascunho", 0, "", false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList guardada;
+        const int id = emContingencia(guardada);
+        ASSERT_EQ(guardada[1], QStringLiteral("99"));
+        executa(QStringLiteral("UPDATE MDF SET CSTAT = :C, XMOTIVO = :M WHERE ID = :ID"),
+                {{"C", c.cStat}, {"M", QString::fromUtf8(c.motivo)}, {"ID", id}});
+        const qsizetype antes = pedidos(AutoridadeMDFe::CaminhoSinc).size();
+        operacao(id).Transmite(id, c.cStat);
+        const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);
+        ASSERT_EQ(envios.size(), antes + 1);
+        const QString enviado = QString::fromUtf8(envios.last().pedido);
+        EXPECT_EQ(entre(enviado, QStringLiteral("tpEmis")), c.viaja ? QStringLiteral("2") : QStringLiteral("1"));
+        EXPECT_EQ(entre(enviado, QStringLiteral("SignatureValue")) == entre(guardada[4], QStringLiteral("SignatureValue")),
+                  c.viaja);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(col(id, "CHAVE").asString() == guardada[0], c.viaja);
+    }
+}
+
 // ---------------------------------------------------------------- the stored answer
 
 TEST_F(EmissaoMDFAutoridade, GravaRetornoStoresAllOrNothing)

@@ -635,19 +635,51 @@ bool notaDaFazenda(xmlNode *assinado, xmlNode *avulsa)
     return id.mid(3 + 6, 14) == ValidadorDocumento::caracteresDocumento(texto(cnpj.first()));
 }
 
+// The element children of `pai` named `nome` as the readers take them: by local name,
+// whatever their namespace. One outside `pai`'s own namespace, where the schema never
+// places it, is added to `foraDoNs` by name: it could be read in place of the one in
+// the document's namespace, or stand for a group the check would not see.
+QList<xmlNode *> filhosComoOsLeitores(xmlNode *pai, const char *nome, QStringList &foraDoNs)
+{
+    QList<xmlNode *> r;
+    if (!pai)
+        return r;
+    const QList<xmlNode *> noNs = filhosNoMesmoNs(pai, nome);
+    for (xmlNode *n = pai->children; n; n = n->next) {
+        if (!combina(n, QByteArray(nome), QByteArray()))
+            continue;
+        r.append(n);
+        if (!noNs.contains(n) && !foraDoNs.contains(QLatin1String(nome)))
+            foraDoNs.append(QString::fromLatin1(nome));
+    }
+    return r;
+}
+
 // The CNPJ or CPF of whoever issued the signed element, as the document names it:
 // for a document (notes, bills of lading, manifests) its issuer's group emit, or the
 // tax office of a note it issued itself (avulsa: it signs, emit is the taxpayer; see
 // notaDaFazenda); for an event or a number voiding, the element's own CNPJ/CPF (its
-// author). Empty for anything else (an authority's answer): no issuer rule. `duvida`
-// tells a document that names it more than once, or both ways.
-QString emitenteDoDocumento(xmlNode *assinado, bool &duvida)
+// author). Empty for anything else (an authority's answer): no issuer rule. Where the
+// issuer cannot be read as the schema places it (named more than once, or both ways,
+// a group or its CNPJ/CPF in another namespace, a group without either) `recusa` says
+// why and the signature is refused: the check never falls back to no issuer at all.
+QString emitenteDoDocumento(xmlNode *assinado, QString &recusa)
 {
-    duvida = false;
-    const QList<xmlNode *> emit = filhosNoMesmoNs(assinado, "emit");
-    const QList<xmlNode *> avulsa = filhosNoMesmoNs(assinado, "avulsa");
+    recusa.clear();
+    const QString maisDeUmaVez = QStringLiteral("O documento identifica o emitente mais de uma vez: assinatura recusada");
+    auto foraDoNamespace = [&recusa](const QStringList &nomes) {
+        recusa = QStringLiteral("O documento traz %1 fora do namespace do documento: o emitente não pode ser "
+                                "conferido e a assinatura foi recusada")
+                     .arg(QLatin1Char('"') + nomes.join(QLatin1String("\", \"")) + QLatin1Char('"'));
+        return QString();
+    };
+    QStringList fora;
+    const QList<xmlNode *> emit = filhosComoOsLeitores(assinado, "emit", fora);
+    const QList<xmlNode *> avulsa = filhosComoOsLeitores(assinado, "avulsa", fora);
+    if (!fora.isEmpty())
+        return foraDoNamespace(fora);
     if (emit.size() > 1 || avulsa.size() > 1) {
-        duvida = true;
+        recusa = maisDeUmaVez;
         return {};
     }
     xmlNode *grupo = nullptr;
@@ -657,16 +689,20 @@ QString emitenteDoDocumento(xmlNode *assinado, bool &duvida)
         grupo = assinado;
     else
         return {};
-    const QList<xmlNode *> cnpj = filhosNoMesmoNs(grupo, "CNPJ"), cpf = filhosNoMesmoNs(grupo, "CPF");
+    const QList<xmlNode *> cnpj = filhosComoOsLeitores(grupo, "CNPJ", fora);
+    const QList<xmlNode *> cpf = filhosComoOsLeitores(grupo, "CPF", fora);
+    if (!fora.isEmpty())
+        return foraDoNamespace(fora);
     if (cnpj.size() + cpf.size() > 1) {
-        duvida = true;
+        recusa = maisDeUmaVez;
         return {};
     }
-    if (!cnpj.isEmpty())
-        return texto(cnpj.first()).trimmed();
-    if (!cpf.isEmpty())
-        return texto(cpf.first()).trimmed();
-    return {};
+    const QString documento = !cnpj.isEmpty() ? texto(cnpj.first()).trimmed()
+                              : !cpf.isEmpty() ? texto(cpf.first()).trimmed()
+                                               : QString();
+    if (documento.isEmpty())
+        recusa = QStringLiteral("O documento não informa o CNPJ/CPF de quem o emitiu: assinatura recusada");
+    return documento;
 }
 
 const char *const ALG_C14N = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
@@ -1169,10 +1205,10 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray &xml, QString &ms
     // answer names none: its chain and validity are all there is to check.
     QString emitente = exigencias.CNPJEmitente.trimmed();
     if (emitente.isEmpty()) {
-        bool duvida = false;
-        emitente = emitenteDoDocumento(assinado, duvida);
-        if (duvida) {
-            msgErro = QStringLiteral("O documento identifica o emitente mais de uma vez: assinatura recusada");
+        QString recusa;
+        emitente = emitenteDoDocumento(assinado, recusa);
+        if (!recusa.isEmpty()) {
+            msgErro = recusa;
             return false;
         }
     }

@@ -442,3 +442,62 @@ INSTANTIATE_TEST_SUITE_P(
         Signatario{"InutilizacaoProcessadaPelaAutoridade", Assinado::RespostaInutilizacao, "ecnpj-sefaz.pfx", nullptr,
                    nullptr}),
     [](const ::testing::TestParamInfo<Signatario> &i) { return std::string(i.param.nome); });
+
+// Where the issuer cannot be read as the schema places it, the check fails closed. The
+// readers take emit, and a group's CNPJ or CPF, by local name whatever the namespace: a
+// group moved into another namespace would otherwise leave the signature checked against
+// no issuer at all. Every signature here is sound (xmlsec1 accepts it) and made by a
+// trusted certificate of another company than the one the document names.
+namespace {
+
+struct EmitenteIlegivel {
+    const char *nome;
+    bool evento;
+    const char *de;
+    const char *para;
+    const char *motivo;
+};
+
+void PrintTo(const EmitenteIlegivel &e, std::ostream *os) { *os << e.nome; }
+
+class EmitenteForaDoLugar : public ConfiancaAssinatura, public ::testing::WithParamInterface<EmitenteIlegivel>
+{
+};
+
+} // namespace
+
+TEST_P(EmitenteForaDoLugar, ARecusaDizPorQue)
+{
+    const EmitenteIlegivel &e = GetParam();
+    QByteArray xml = e.evento ? TesteSSL::dados(QStringLiteral("evento-cancelamento.xml")) : nfe;
+    ASSERT_TRUE(xml.contains(e.de)) << e.de;
+    xml.replace(e.de, e.para);
+    const QString raiz = e.evento ? QStringLiteral("evento") : QStringLiteral("NFe");
+    const QString inf = e.evento ? QStringLiteral("infEvento") : INF;
+    const QByteArray assinado = TesteSSL::facade(QStringLiteral("ecnpj-legacy.pfx"))->Assinar(xml, raiz, inf);
+    ASSERT_TRUE(assinado.contains(e.para));
+    const auto independente = TesteSSL::xmlsec(assinado, inf);
+    EXPECT_TRUE(independente.ok) << independente.saida.toStdString();
+
+    msg.clear();
+    EXPECT_FALSE(verificador->ValidarAssinatura(assinado, msg, inf));
+    EXPECT_EQ(msg.toStdString(), std::string(e.motivo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, EmitenteForaDoLugar,
+    ::testing::Values(
+        EmitenteIlegivel{"EmitEmOutroNamespace", false, "<emit>", "<emit xmlns=\"urn:outro\">",
+                         "O documento traz \"emit\" fora do namespace do documento: o emitente não pode ser conferido "
+                         "e a assinatura foi recusada"},
+        EmitenteIlegivel{"CNPJDoEmitEmOutroNamespace", false, "<emit><CNPJ>", "<emit><CNPJ xmlns=\"urn:outro\">",
+                         "O documento traz \"CNPJ\" fora do namespace do documento: o emitente não pode ser conferido "
+                         "e a assinatura foi recusada"},
+        EmitenteIlegivel{"CNPJDoEventoEmOutroNamespace", true, "<CNPJ>", "<CNPJ xmlns=\"urn:outro\">",
+                         "O documento traz \"CNPJ\" fora do namespace do documento: o emitente não pode ser conferido "
+                         "e a assinatura foi recusada"},
+        EmitenteIlegivel{"EmitSemCNPJ", false, "<emit><CNPJ>11222333000181</CNPJ>", "<emit><CNPJ></CNPJ>",
+                         "O documento não informa o CNPJ/CPF de quem o emitiu: assinatura recusada"},
+        EmitenteIlegivel{"EventoSemCNPJ", true, "<CNPJ>11222333000181</CNPJ>", "",
+                         "O documento não informa o CNPJ/CPF de quem o emitiu: assinatura recusada"}),
+    [](const ::testing::TestParamInfo<EmitenteIlegivel> &i) { return std::string(i.param.nome); });

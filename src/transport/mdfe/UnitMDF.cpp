@@ -181,11 +181,14 @@ bool TFormMDF::VerificaStatus(int status)
     }
 }
 
-bool MDFBloqueadoParaEdicao(int status)
+bool MDFBloqueadoParaEdicao(int idMDF)
 {
-    if (TFormMDF::VerificaStatus(status))
+    TMDF m;
+    m.ID_MDF = idMDF;
+    const bool entregue = m.ManifestoEntregue();
+    if (TFormMDF::VerificaStatus(m.CSTAT))
         return true;
-    if (status == 99) {
+    if (entregue) {
         TQVBase::Aviso(S("MDF emitido em contingência: transmita-o antes de editar!"));
         return true;
     }
@@ -209,7 +212,7 @@ void TFormMDF::btnNovoClick(QPushButton *origem)
     if (origem == btnEditar) {
         // A decided row keeps its processed XML; a contingency row must reach the
         // authority with the key it was printed with.
-        if (MDFBloqueadoParaEdicao(linhaInt("CSTAT")))
+        if (MDFBloqueadoParaEdicao(m_idMDF))
             return;
         acao = acEditar;
     } else if (origem == btnClonar) {
@@ -328,6 +331,17 @@ void TFormMDF::btnExcluirClick()
     if (!Config || !Config->ADM()) {
         TQVBase::Aviso(S("Entre em contato com o suporte para realizar essa exclusão."));
         return;
+    }
+    // Its DAMDFE travels with the cargo under its key: the manifest must still reach
+    // the authority, so it is never deleted.
+    {
+        TMDF m;
+        m.ID_MDF = id;
+        if (m.ManifestoEntregue()) {
+            TQVBase::Aviso(S("MDF emitido em contingência: o DAMDFE já acompanha a carga e o manifesto precisa ser "
+                             "transmitido assim que a contingência for desligada. Não pode ser excluído!"));
+            return;
+        }
     }
     if (!TQVBase::Confirma(S("Confirma a exclusão da MDF selecionada?")))
         return;

@@ -26,12 +26,15 @@ const TTabelaCoresTransporte &CoresStatusMDF();
 // reloads the list on its row (a transmission also after an error).
 //
 // "Editar" is refused for a row the authority has decided (100, 101, 132, 135) and
-// for one in contingency (99), which must be transmitted first: saving would put it
-// back to 0 with a new key and XML.
-// The guard of editing: true, after its warning, for a row that must not be saved
-// over: the statuses of TFormMDF::VerificaStatus and 99 (in contingency, to be
+// for one whose DAMDFE already travels with the cargo (TMDF::ManifestoEntregue: 99,
+// or an older row holding a manifest signed in contingency beside a failed send or an
+// undecided answer), which must be transmitted first: saving would put it back to 0
+// with a new key and XML. "Excluir" refuses the latter too, with its reason.
+// The guard of editing row `idMDF`, decided by what the database holds now: true,
+// after its warning, for a row that must not be saved over: the statuses of
+// TFormMDF::VerificaStatus, and a manifest handed over in contingency (to be
 // transmitted first).
-bool MDFBloqueadoParaEdicao(int status);
+bool MDFBloqueadoParaEdicao(int idMDF);
 
 class TFormMDF : public TQVPadrao
 {

@@ -197,6 +197,13 @@ public:
     // when the authority holds the manifest, and so does a draft built in
     // contingency (the answer is told, the draft left as it was).
     void Consulta();
+    // Whether row ID_MDF, as the database holds it now (status, reason and stored
+    // XML), is a manifest whose DAMDFE already travels with the cargo: 99, or a
+    // manifest signed in contingency beside a send's failure or an undecided answer,
+    // until the authority holds it. Such a row must reach the authority under its key:
+    // it is neither saved over nor deleted. A draft (status 0, no reason), even one
+    // signed in contingency, is not. CHAVE and CSTAT are read with it.
+    bool ManifestoEntregue();
     // The DAMDFE of the stored manifest (with the logo of NF_Local_LogoNFe).
     void Imprime();
     // Asks the justification and sends the cancellation; the registered event goes

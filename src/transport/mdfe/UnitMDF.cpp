@@ -205,6 +205,15 @@ void TFormMDF::desabilitado(const std::function<void()> &corpo)
     corpo();
 }
 
+void TFormMDF::recarregandoApos(const std::function<void()> &corpo)
+{
+    struct Recarrega {
+        TFormMDF *tela;
+        ~Recarrega() { TQVPadrao::Protegido([this] { tela->AtualizaLista(tela->m_idMDF); }); }
+    } recarrega{this};
+    corpo();
+}
+
 void TFormMDF::btnNovoClick(QPushButton *origem)
 {
     m_idMDF = linhaInt("ID");
@@ -234,13 +243,11 @@ void TFormMDF::btnTransmitirClick()
     const int status = linhaInt("CSTAT");
     if (VerificaStatus(status))
         return;
-    struct Recarrega {
-        TFormMDF *tela;
-        ~Recarrega() { TQVPadrao::Protegido([this] { tela->AtualizaLista(tela->m_idMDF); }); }
-    } recarrega{this};
-    TMDF m;
-    prepara(m);
-    m.Transmite(m_idMDF, status);
+    recarregandoApos([this, status] {
+        TMDF m;
+        prepara(m);
+        m.Transmite(m_idMDF, status);
+    });
 }
 
 void TFormMDF::btnConsultarClick()
@@ -290,10 +297,12 @@ void TFormMDF::btnEncerrarClick()
 void TFormMDF::btnImprimirClick()
 {
     m_idMDF = linhaInt("ID");
-    desabilitado([this] {
-        TMDF m;
-        prepara(m);
-        m.Imprime();
+    recarregandoApos([this] {
+        desabilitado([this] {
+            TMDF m;
+            prepara(m);
+            m.Imprime();
+        });
     });
 }
 
@@ -303,11 +312,13 @@ void TFormMDF::btnExportarClick()
     QString pasta;
     if (!TQVBase::SelecionaPasta(S("Selecione o Local para Exportação"), pasta) || pasta.isEmpty())
         return;
-    desabilitado([this, &pasta] {
-        TMDF m;
-        prepara(m);
-        m.Local = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
-        m.Exporta();
+    recarregandoApos([this, &pasta] {
+        desabilitado([this, &pasta] {
+            TMDF m;
+            prepara(m);
+            m.Local = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
+            m.Exporta();
+        });
     });
 }
 

@@ -23,7 +23,8 @@ const TTabelaCoresTransporte &CoresStatusMDF();
 //
 // Every operation runs on a fresh TMDF, freed also after an error; errors reach the
 // error barrier after the screen is enabled again. An operation that can change rows
-// reloads the list on its row (a transmission also after an error).
+// reloads the list on its row (a transmission, a printout and an export also after an
+// error: printing or exporting a draft signed in contingency hands it over, 99).
 //
 // "Editar" is refused for a row the authority has decided (100, 101, 132, 135) and
 // for one whose DAMDFE already travels with the cargo (TMDF::ManifestoEntregue: 99,
@@ -82,6 +83,8 @@ private:
     void prepara(TMDF &m) const;
     // Runs `corpo` with the screen disabled, enabled again also after an error.
     void desabilitado(const std::function<void()> &corpo);
+    // Runs `corpo`, then reloads the list on m_idMDF, also after an error.
+    void recarregandoApos(const std::function<void()> &corpo);
 
     TMemDataset BufDados;
     GradeDados m_grade;

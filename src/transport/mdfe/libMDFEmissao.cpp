@@ -302,11 +302,29 @@ bool TMDF::ManifestoEntregue()
     return contingenciaDoGuardado(CSTAT, m_motivoGuardado, temXML ? &guardado : nullptr);
 }
 
+void TMDF::entregaRascunhoEmContingencia(const TManifesto &manifesto)
+{
+    if (!rascunho(CSTAT, m_motivoGuardado) || !assinadoEmContingencia(manifesto))
+        return;
+    // Only the status, its reason and the protocol: the key and the XML are the ones
+    // the printout carries.
+    TGuardaTransacao guarda(dm().Transacao());
+    dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = 99, XMOTIVO = :XMOTIVO, NPROT = '' WHERE ID = :ID"),
+                 {{QStringLiteral("XMOTIVO"), kContingencia}, {QStringLiteral("ID"), ID_MDF}},
+                 QStringLiteral("Erro ao Atualizar status do MDF!\r"));
+    guarda.commit();
+    CSTAT = 99;
+    NPROT.clear();
+    XMOTIVO = kContingencia;
+    m_motivoGuardado = kContingencia;
+}
+
 void TMDF::Imprime()
 {
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, false))
         return;
+    entregaRascunhoEmContingencia(*componente.Manifestos().Items(0));
     TZIDeMDFeDAMDFeRL damdfe;
     ConfiguraDAMDFE(damdfe);
     componente.SetDAMDFE(&damdfe);
@@ -441,6 +459,7 @@ void TMDF::Exporta()
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, false))
         return;
+    entregaRascunhoEmContingencia(*componente.Manifestos().Items(0));
     exportaArquivos(componente, DocumentoTransporte::PastaExportacao(Local, config().pastaPrograma()));
 }
 

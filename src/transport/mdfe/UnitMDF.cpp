@@ -181,11 +181,14 @@ bool TFormMDF::VerificaStatus(int status)
     }
 }
 
-bool MDFBloqueadoParaEdicao(int status)
+bool MDFBloqueadoParaEdicao(int idMDF)
 {
-    if (TFormMDF::VerificaStatus(status))
+    TMDF m;
+    m.ID_MDF = idMDF;
+    const bool entregue = m.ManifestoEntregue();
+    if (TFormMDF::VerificaStatus(m.CSTAT))
         return true;
-    if (status == 99) {
+    if (entregue) {
         TQVBase::Aviso(S("MDF emitido em contingência: transmita-o antes de editar!"));
         return true;
     }
@@ -202,6 +205,15 @@ void TFormMDF::desabilitado(const std::function<void()> &corpo)
     corpo();
 }
 
+void TFormMDF::recarregandoApos(const std::function<void()> &corpo)
+{
+    struct Recarrega {
+        TFormMDF *tela;
+        ~Recarrega() { TQVPadrao::Protegido([this] { tela->AtualizaLista(tela->m_idMDF); }); }
+    } recarrega{this};
+    corpo();
+}
+
 void TFormMDF::btnNovoClick(QPushButton *origem)
 {
     m_idMDF = linhaInt("ID");
@@ -209,7 +221,7 @@ void TFormMDF::btnNovoClick(QPushButton *origem)
     if (origem == btnEditar) {
         // A decided row keeps its processed XML; a contingency row must reach the
         // authority with the key it was printed with.
-        if (MDFBloqueadoParaEdicao(linhaInt("CSTAT")))
+        if (MDFBloqueadoParaEdicao(m_idMDF))
             return;
         acao = acEditar;
     } else if (origem == btnClonar) {
@@ -231,13 +243,11 @@ void TFormMDF::btnTransmitirClick()
     const int status = linhaInt("CSTAT");
     if (VerificaStatus(status))
         return;
-    struct Recarrega {
-        TFormMDF *tela;
-        ~Recarrega() { TQVPadrao::Protegido([this] { tela->AtualizaLista(tela->m_idMDF); }); }
-    } recarrega{this};
-    TMDF m;
-    prepara(m);
-    m.Transmite(m_idMDF, status);
+    recarregandoApos([this, status] {
+        TMDF m;
+        prepara(m);
+        m.Transmite(m_idMDF, status);
+    });
 }
 
 void TFormMDF::btnConsultarClick()
@@ -287,10 +297,12 @@ void TFormMDF::btnEncerrarClick()
 void TFormMDF::btnImprimirClick()
 {
     m_idMDF = linhaInt("ID");
-    desabilitado([this] {
-        TMDF m;
-        prepara(m);
-        m.Imprime();
+    recarregandoApos([this] {
+        desabilitado([this] {
+            TMDF m;
+            prepara(m);
+            m.Imprime();
+        });
     });
 }
 
@@ -300,11 +312,13 @@ void TFormMDF::btnExportarClick()
     QString pasta;
     if (!TQVBase::SelecionaPasta(S("Selecione o Local para Exportação"), pasta) || pasta.isEmpty())
         return;
-    desabilitado([this, &pasta] {
-        TMDF m;
-        prepara(m);
-        m.Local = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
-        m.Exporta();
+    recarregandoApos([this, &pasta] {
+        desabilitado([this, &pasta] {
+            TMDF m;
+            prepara(m);
+            m.Local = pasta.endsWith(QLatin1Char('/')) ? pasta : pasta + QLatin1Char('/');
+            m.Exporta();
+        });
     });
 }
 
@@ -328,6 +342,17 @@ void TFormMDF::btnExcluirClick()
     if (!Config || !Config->ADM()) {
         TQVBase::Aviso(S("Entre em contato com o suporte para realizar essa exclusão."));
         return;
+    }
+    // Its DAMDFE travels with the cargo under its key: the manifest must still reach
+    // the authority, so it is never deleted.
+    {
+        TMDF m;
+        m.ID_MDF = id;
+        if (m.ManifestoEntregue()) {
+            TQVBase::Aviso(S("MDF emitido em contingência: o DAMDFE já acompanha a carga e o manifesto precisa ser "
+                             "transmitido assim que a contingência for desligada. Não pode ser excluído!"));
+            return;
+        }
     }
     if (!TQVBase::Confirma(S("Confirma a exclusão da MDF selecionada?")))
         return;

@@ -23,15 +23,19 @@ const TTabelaCoresTransporte &CoresStatusMDF();
 //
 // Every operation runs on a fresh TMDF, freed also after an error; errors reach the
 // error barrier after the screen is enabled again. An operation that can change rows
-// reloads the list on its row (a transmission also after an error).
+// reloads the list on its row (a transmission, a printout and an export also after an
+// error: printing or exporting a draft signed in contingency hands it over, 99).
 //
 // "Editar" is refused for a row the authority has decided (100, 101, 132, 135) and
-// for one in contingency (99), which must be transmitted first: saving would put it
-// back to 0 with a new key and XML.
-// The guard of editing: true, after its warning, for a row that must not be saved
-// over: the statuses of TFormMDF::VerificaStatus and 99 (in contingency, to be
+// for one whose DAMDFE already travels with the cargo (TMDF::ManifestoEntregue: 99,
+// or an older row holding a manifest signed in contingency beside a failed send or an
+// undecided answer), which must be transmitted first: saving would put it back to 0
+// with a new key and XML. "Excluir" refuses the latter too, with its reason.
+// The guard of editing row `idMDF`, decided by what the database holds now: true,
+// after its warning, for a row that must not be saved over: the statuses of
+// TFormMDF::VerificaStatus, and a manifest handed over in contingency (to be
 // transmitted first).
-bool MDFBloqueadoParaEdicao(int status);
+bool MDFBloqueadoParaEdicao(int idMDF);
 
 class TFormMDF : public TQVPadrao
 {
@@ -79,6 +83,8 @@ private:
     void prepara(TMDF &m) const;
     // Runs `corpo` with the screen disabled, enabled again also after an error.
     void desabilitado(const std::function<void()> &corpo);
+    // Runs `corpo`, then reloads the list on m_idMDF, also after an error.
+    void recarregandoApos(const std::function<void()> &corpo);
 
     TMemDataset BufDados;
     GradeDados m_grade;

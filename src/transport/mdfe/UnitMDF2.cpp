@@ -376,14 +376,10 @@ void TFormMDF2::Carregar()
 
 void TFormMDF2::btnSalvarClick()
 {
-    {
-        // The stored status decides, not the one the list showed when the editor opened.
-        TMDF atual;
-        atual.ID_MDF = m_idMDF;
-        atual.Carrega();
-        if (MDFBloqueadoParaEdicao(atual.CSTAT))
-            return;
-    }
+    // What the row holds now decides (status, reason and stored manifest), not what
+    // the list showed when the editor opened.
+    if (MDFBloqueadoParaEdicao(m_idMDF))
+        return;
     TMDF m;
     m.ID_MDF = m_idMDF;
     m.TPEMIT = TQVBase::PegaIDCombo(ComboBoxTPEMIT);

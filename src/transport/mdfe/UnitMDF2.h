@@ -22,8 +22,11 @@ class TMDF;
 // status 0, then closes. Closing after an edit of a field asks "Deseja sair sem
 // salvar?"; the route, loading lists and travel date alone do not count as edits.
 //
-// A row in contingency (99) or decided by the authority (100, 101, 132, 135) is
-// never saved over: its key, status and XML are the ones the authority knows.
+// A row decided by the authority (100, 101, 132, 135), or one whose DAMDFE already
+// travels with the cargo (TMDF::ManifestoEntregue: 99, or a manifest signed in
+// contingency beside a failed send or an undecided answer), is never saved over, as
+// the database holds it at "Salvar": its key, status and XML are the ones the
+// authority knows or will receive. A draft, even one signed in contingency, is saved.
 class TFormMDF2 : public TQVPadrao
 {
     Q_OBJECT

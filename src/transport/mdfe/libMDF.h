@@ -31,6 +31,7 @@ class TConfig;
 class TDataModulo;
 
 namespace mdfe {
+class TManifesto;
 class TZIDeMDFe;
 class TZIDeMDFeDAMDFeRL;
 } // namespace mdfe
@@ -197,7 +198,17 @@ public:
     // when the authority holds the manifest, and so does a draft built in
     // contingency (the answer is told, the draft left as it was).
     void Consulta();
-    // The DAMDFE of the stored manifest (with the logo of NF_Local_LogoNFe).
+    // Whether row ID_MDF, as the database holds it now (status, reason and stored
+    // XML), is a manifest whose DAMDFE already travels with the cargo: 99, or a
+    // manifest signed in contingency beside a send's failure or an undecided answer,
+    // until the authority holds it. Such a row must reach the authority under its key:
+    // it is neither saved over nor deleted. A draft (status 0, no reason), even one
+    // signed in contingency, is not. CHAVE and CSTAT are read with it.
+    bool ManifestoEntregue();
+    // The DAMDFE of the stored manifest (with the logo of NF_Local_LogoNFe). A draft
+    // whose manifest was signed in contingency is handed over by its printout: before
+    // printing, the row is stored as 99 with the contingency reason (key, XML kept),
+    // whether contingency is on or not; from then on it is sent as it was signed.
     void Imprime();
     // Asks the justification and sends the cancellation; the registered event goes
     // to MDF_EVENTOS (the status follows at the next consultation). A refusal is
@@ -207,7 +218,8 @@ public:
     // before, taken as 135) are stored on the row and in MDF_EVENTOS and the event is
     // printed; any other answer or failure is shown and stores nothing.
     void Encerra();
-    // "<key>-mdfe.pdf" and "<key>.xml" of the stored manifest into the folder Local.
+    // "<key>-mdfe.pdf" and "<key>.xml" of the stored manifest into the folder Local;
+    // a draft signed in contingency is handed over first, as by Imprime.
     void Exporta();
     // E-mails the DAMDFE and the XML of an authorised manifest, made afresh from the
     // stored XML in a temporary folder removed afterwards, to the company and the
@@ -230,6 +242,11 @@ private:
     QString exportaArquivos(mdfe::TZIDeMDFe &componente, const QString &pasta);
     // The send of a manifest already signed, as it stands: validated, sent, not re-signed.
     void enviaGuardado(mdfe::TZIDeMDFe &componente);
+    // Before a printout or the files of the stored manifest leave the shop: row ID_MDF,
+    // as CarregaXML read it, stored as 99 with the contingency reason (protocol
+    // empty, key and XML untouched) when it is a draft whose manifest was signed in
+    // contingency. Any other row is left as it is.
+    void entregaRascunhoEmContingencia(const mdfe::TManifesto &manifesto);
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;

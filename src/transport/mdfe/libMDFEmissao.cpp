@@ -64,6 +64,26 @@ bool contingenciaDaLinha(int cStat, const QString &xMotivo, const TManifesto *m)
            && assinadoEmContingencia(*m);
 }
 
+// Whether a row of status `cStat` and reason `xMotivo` whose stored XML is `guardado`
+// (none: null) is in contingency (contingenciaDaLinha); a stored text that cannot be
+// read holds no manifest. `guardado` is left at its start.
+bool contingenciaDoGuardado(int cStat, const QString &xMotivo, QIODevice *guardado)
+{
+    if (cStat == 99)
+        return true;
+    if (!guardado)
+        return false;
+    TZIDeMDFe leitura;
+    try {
+        leitura.Manifestos().LoadFromStream(*guardado);
+    } catch (const std::exception &) {
+        // An unreadable stored text holds no manifest to keep.
+    }
+    guardado->seek(0);
+    return contingenciaDaLinha(cStat, xMotivo,
+                               leitura.Manifestos().Count() > 0 ? leitura.Manifestos().Items(0) : nullptr);
+}
+
 // The stored manifest of `guardado` into the component; false after telling the
 // operator why when it holds none.
 bool carregaGuardado(TZIDeMDFe &componente, QIODevice &guardado)
@@ -191,19 +211,9 @@ void TMDF::Transmite(int id, int cstat)
     guardado.open(QIODevice::ReadWrite);
     const bool temXML = CarregaXML(guardado);
     // The row's own status counts too, and so does its stored document: a
-    // contingency document is never rebuilt.
-    bool emContingencia = cstat == 99 || CSTAT == 99;
-    if (!emContingencia && temXML) {
-        TZIDeMDFe leitura;
-        try {
-            leitura.Manifestos().LoadFromStream(guardado);
-        } catch (const std::exception &) {
-            // A stored document that cannot be read is built again from the row.
-        }
-        guardado.seek(0);
-        emContingencia = contingenciaDaLinha(
-            CSTAT, m_motivoGuardado, leitura.Manifestos().Count() > 0 ? leitura.Manifestos().Items(0) : nullptr);
-    }
+    // contingency document is never rebuilt (one that cannot be read is built again).
+    const bool emContingencia =
+        cstat == 99 || contingenciaDoGuardado(CSTAT, m_motivoGuardado, temXML ? &guardado : nullptr);
     if (emContingencia && cfg.NF_Contigencia()) {
         TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
@@ -284,11 +294,37 @@ void TMDF::Consulta()
     GravaRetorno(componente, 2);
 }
 
+bool TMDF::ManifestoEntregue()
+{
+    QBuffer guardado;
+    guardado.open(QIODevice::ReadWrite);
+    const bool temXML = CarregaXML(guardado);
+    return contingenciaDoGuardado(CSTAT, m_motivoGuardado, temXML ? &guardado : nullptr);
+}
+
+void TMDF::entregaRascunhoEmContingencia(const TManifesto &manifesto)
+{
+    if (!rascunho(CSTAT, m_motivoGuardado) || !assinadoEmContingencia(manifesto))
+        return;
+    // Only the status, its reason and the protocol: the key and the XML are the ones
+    // the printout carries.
+    TGuardaTransacao guarda(dm().Transacao());
+    dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = 99, XMOTIVO = :XMOTIVO, NPROT = '' WHERE ID = :ID"),
+                 {{QStringLiteral("XMOTIVO"), kContingencia}, {QStringLiteral("ID"), ID_MDF}},
+                 QStringLiteral("Erro ao Atualizar status do MDF!\r"));
+    guarda.commit();
+    CSTAT = 99;
+    NPROT.clear();
+    XMOTIVO = kContingencia;
+    m_motivoGuardado = kContingencia;
+}
+
 void TMDF::Imprime()
 {
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, false))
         return;
+    entregaRascunhoEmContingencia(*componente.Manifestos().Items(0));
     TZIDeMDFeDAMDFeRL damdfe;
     ConfiguraDAMDFE(damdfe);
     componente.SetDAMDFE(&damdfe);
@@ -423,6 +459,7 @@ void TMDF::Exporta()
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, false))
         return;
+    entregaRascunhoEmContingencia(*componente.Manifestos().Items(0));
     exportaArquivos(componente, DocumentoTransporte::PastaExportacao(Local, config().pastaPrograma()));
 }
 

@@ -134,6 +134,28 @@ protected:
         return AutoridadeTransporte::Pedidos(*sefaz, caminho);
     }
     static SefazFalsa::Cenario semResposta() { return AutoridadeTransporte::SemResposta(); }
+    // Opens the editor of the list's row, types a load of 12.5 and presses Salvar.
+    static void salvaNoEditor(TFormMDF &tela)
+    {
+        Telas::quandoAbrir([] { return qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget()); },
+                           [](QWidget *w) {
+                               // (the row is loaded on the editor's first activation)
+                               EXPECT_TRUE(QTest::qWaitFor(
+                                   [w] {
+                                       return !w->findChild<QLineEdit *>(QStringLiteral("EditSERIE"))->text().isEmpty();
+                                   },
+                                   3000));
+                               auto *qcarga = w->findChild<QLineEdit *>(QStringLiteral("EditQCARGA"));
+                               ASSERT_TRUE(qcarga);
+                               qcarga->setFocus();
+                               qcarga->selectAll();
+                               QTest::keyClicks(qcarga, QStringLiteral("12.5"));
+                               QTest::keyClick(qcarga, Qt::Key_Tab);
+                               QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnSalvar")),
+                                                 Qt::LeftButton);
+                           });
+        QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEditar")), Qt::LeftButton);
+    }
 
     std::unique_ptr<SefazFalsa> sefaz;
     std::unique_ptr<AutoridadeMDFe> autoridade;
@@ -776,29 +798,6 @@ void PrintTo(const CasoEditor &c, std::ostream *os) { *os << c.nome; }
 
 class EditorATransmissao : public EmissaoMDFAutoridade, public ::testing::WithParamInterface<CasoEditor>
 {
-protected:
-    // Opens the editor of the list's row, types a load of 12.5 and presses Salvar.
-    static void salvaNoEditor(TFormMDF &tela)
-    {
-        Telas::quandoAbrir([] { return qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget()); },
-                           [](QWidget *w) {
-                               // (the row is loaded on the editor's first activation)
-                               EXPECT_TRUE(QTest::qWaitFor(
-                                   [w] {
-                                       return !w->findChild<QLineEdit *>(QStringLiteral("EditSERIE"))->text().isEmpty();
-                                   },
-                                   3000));
-                               auto *qcarga = w->findChild<QLineEdit *>(QStringLiteral("EditQCARGA"));
-                               ASSERT_TRUE(qcarga);
-                               qcarga->setFocus();
-                               qcarga->selectAll();
-                               QTest::keyClicks(qcarga, QStringLiteral("12.5"));
-                               QTest::keyClick(qcarga, Qt::Key_Tab);
-                               QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnSalvar")),
-                                                 Qt::LeftButton);
-                           });
-        QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEditar")), Qt::LeftButton);
-    }
 };
 
 TEST_P(EditorATransmissao, FromTheEditorsSalvarThroughTransmitirToTheAnswerAndThePrintout)
@@ -889,6 +888,122 @@ TEST_F(EditorATransmissao, AQueriedDraftOfTheContingencyStaysADraft)
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
     EXPECT_EQ(saida.pedidos.size(), 1u);
 }
+
+// A DAMDFE printed from the list, or exported with the XML, leaves the shop. A draft
+// whose manifest was signed in contingency is handed over by it, whether contingency
+// is still on or not: the row stores 99 with the contingency reason under the same
+// key and XML, and Transmitir, out of contingency, sends that manifest as it was
+// signed. The printout of any other row (a draft signed normally, an authorised
+// manifest) changes nothing.
+struct CasoImpressao {
+    const char *nome;
+    const char *botao; // btnImprimir or btnExportar
+    bool autorizado;   // an authorised row instead of a draft saved in the editor
+    bool salvaEmContingencia, imprimeEmContingencia;
+    bool entrega; // the printout hands the draft over
+};
+
+void PrintTo(const CasoImpressao &c, std::ostream *os) { *os << c.nome; }
+
+class ImpressaoPelaLista : public EmissaoMDFAutoridade, public ::testing::WithParamInterface<CasoImpressao>
+{
+protected:
+    // The DAMDFE that left through `botao` of the list: the printout's text, or the
+    // exported PDF's (with the XML written beside it, checked against the row).
+    QString imprimePelaLista(TFormMDF &tela, const char *botao, int id)
+    {
+        saida.pedidos.clear();
+        if (QByteArray(botao) == "btnImprimir") {
+            QTest::mouseClick(tela.findChild<QPushButton *>(QString::fromLatin1(botao)), Qt::LeftButton);
+            EXPECT_EQ(saida.pedidos.size(), 1u);
+            return saida.pedidos.empty() ? QString() : ImpressaoGravada::TextoTudo(saida.pedidos[0].documento);
+        }
+        QTemporaryDir destino;
+        EXPECT_TRUE(destino.isValid());
+        roteiro->espera(Dialogos::Tipo::Pasta, QStringLiteral("Selecione o Local para Exportação"), true,
+                        destino.path());
+        QTest::mouseClick(tela.findChild<QPushButton *>(QString::fromLatin1(botao)), Qt::LeftButton);
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_TRUE(saida.pedidos.empty());
+        const QString chave = col(id, "CHAVE").asString();
+        EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files, QDir::Name),
+                  (QStringList{chave + QStringLiteral("-mdfe.pdf"), chave + QStringLiteral(".xml")}));
+        QFile xml(destino.filePath(chave + QStringLiteral(".xml")));
+        EXPECT_TRUE(xml.open(QIODevice::ReadOnly));
+        // (a draft's stored text ends with a line break the written file leaves out)
+        EXPECT_EQ(xml.readAll().trimmed(), xmlDe(id).trimmed());
+        return FerramentasPdf::Texto(destino.filePath(chave + QStringLiteral("-mdfe.pdf")));
+    }
+};
+
+TEST_P(ImpressaoPelaLista, AContingencyDraftPrintedIsHandedOverAndSentAsSigned)
+{
+    const CasoImpressao &c = GetParam();
+    const int id = c.autorizado ? autorizado() : novo();
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    if (!c.autorizado) {
+        cfg().setNF_Contigencia(c.salvaEmContingencia);
+        salvaNoEditor(tela);
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), 0);
+        ASSERT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
+        ASSERT_EQ(col(id, "CHAVE").asString().mid(34, 1),
+                  c.salvaEmContingencia ? QStringLiteral("2") : QStringLiteral("1"));
+    }
+    const QStringList antes = linhaInteira(id);
+    sefaz->limpa();
+
+    cfg().setNF_Contigencia(c.imprimeEmContingencia);
+    // (a dialog the script does not expect fails the test)
+    const QString impresso = imprimePelaLista(tela, c.botao, id);
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    // What travels says so: the contingency DAMDFE of the draft signed in contingency.
+    EXPECT_EQ(impresso.contains(QStringLiteral("CONTINGÊNCIA")), c.entrega) << impresso.toStdString();
+    if (!c.entrega) {
+        EXPECT_EQ(linhaInteira(id), antes);
+        EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), antes[1].toInt());
+        return;
+    }
+    // Handed over: 99 with its reason, no protocol, the key and XML it was printed with.
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!"));
+    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+    EXPECT_EQ(col(id, "CHAVE").asString(), antes[0]);
+    EXPECT_EQ(col(id, "XML").asString(), antes[4]);
+    EXPECT_TRUE(QString(impresso).remove(QLatin1Char(' ')).contains(antes[0])) << impresso.toStdString();
+    EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), 99);
+
+    // Out of contingency, Transmitir sends the manifest that travels, as it was signed.
+    cfg().setNF_Contigencia(false);
+    saida.pedidos.clear();
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnTransmitir")), Qt::LeftButton);
+    const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);
+    ASSERT_EQ(envios.size(), 1);
+    const QString enviado = QString::fromUtf8(envios[0].pedido);
+    EXPECT_EQ(entre(enviado, QStringLiteral("tpEmis")), QStringLiteral("2"));
+    EXPECT_TRUE(enviado.contains(QStringLiteral("Id=\"MDFe") + antes[0] + u'"'));
+    EXPECT_EQ(entre(enviado, QStringLiteral("SignatureValue")), entre(antes[4], QStringLiteral("SignatureValue")));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), antes[0]);
+    EXPECT_TRUE(autoridade->conhece(antes[0].toLatin1()));
+    const QString nProt = col(id, "NPROT").asString();
+    EXPECT_FALSE(nProt.isEmpty());
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    EXPECT_TRUE(ImpressaoGravada::TextoTudo(saida.pedidos[0].documento).contains(nProt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ImpressaoPelaLista,
+    ::testing::Values(CasoImpressao{"ImprimirContingencyDraftWithContingencyOn", "btnImprimir", false, true, true, true},
+                      CasoImpressao{"ImprimirContingencyDraftWithContingencyOff", "btnImprimir", false, true, false, true},
+                      CasoImpressao{"ExportarContingencyDraftWithContingencyOn", "btnExportar", false, true, true, true},
+                      CasoImpressao{"ExportarContingencyDraftWithContingencyOff", "btnExportar", false, true, false, true},
+                      CasoImpressao{"ImprimirNormalDraftWithContingencyOn", "btnImprimir", false, false, true, false},
+                      CasoImpressao{"ExportarNormalDraftWithContingencyOn", "btnExportar", false, false, true, false},
+                      CasoImpressao{"ImprimirAuthorisedWithContingencyOn", "btnImprimir", true, false, true, false},
+                      CasoImpressao{"ExportarAuthorisedWithContingencyOn", "btnExportar", true, false, true, false}),
+    [](const ::testing::TestParamInfo<CasoImpressao> &i) { return std::string(i.param.nome); });
 
 // Closing from the list: "Encerrar" on the selected authorised manifest sends the
 // closure event, stores 135 with the event, prints it, and the list shows the row
@@ -1006,6 +1121,34 @@ TEST_F(EmailMotoristas, TheListShowsTheStepsAndRemovesItsCallback)
     QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEmail")), Qt::LeftButton);
     EXPECT_EQ(smtp.mensagens().size(), 1);
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+}
+
+// The e-mail gives the drivers only an authorised manifest: a draft signed in
+// contingency is refused before anything is written, and stays a draft.
+TEST_F(EmailMotoristas, TheEmailOfAContingencyDraftIsRefusedAndTheDraftStaysOne)
+{
+    const int id = novo();
+    TFormMDF::setAguardar([this](int ms) { pausas << ms; });
+    struct Restaura {
+        ~Restaura() { TFormMDF::setAguardar({}); }
+    } restaura;
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    cfg().setNF_Contigencia(true);
+    salvaNoEditor(tela);
+    const QStringList rascunho = linhaInteira(id);
+    ASSERT_EQ(rascunho[1], QStringLiteral("0"));
+    ASSERT_EQ(rascunho[0].mid(34, 1), QStringLiteral("2"));
+
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Deseja enviar MDF por email aos Motoristas?"), true);
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
+    QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEmail")), Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+    EXPECT_TRUE(pastasTemporarias().isEmpty());
+    EXPECT_TRUE(saida.pedidos.empty());
+    EXPECT_EQ(linhaInteira(id), rascunho);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "app/QVBase.h"
 #include "app/RegistroEventos.h"
 #include "app/RegistroFormularios.h"
+#include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/events/EventoMDFe.h"
 #include "testutil/telas/Telas.h"
 #include "../TelasTransporte.h"
@@ -30,6 +31,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -519,6 +521,172 @@ TEST_F(TelasMDF, TheEditorNeverSavesOverAContingencyOrDecidedRow)
         esc();
     }
 }
+
+// Whether a row's DAMDFE already travels with the cargo is told by what the row holds
+// now, its stored manifest included: a manifest signed in contingency (tpEmis 2)
+// beside a 99, a send's failure or an undecided answer was printed and handed over,
+// and must reach the authority under its key; status 0 with no reason is a draft a
+// save left, signed in contingency or not; a refusal of a manifest signed normally
+// hands nothing over.
+struct CasoLinhaGuardada {
+    const char *nome;
+    bool assinadoEmContingencia;
+    int cstat;
+    const char *motivo;
+    bool entregue;
+};
+
+void PrintTo(const CasoLinhaGuardada &c, std::ostream *os) { *os << c.nome; }
+
+class LinhaGuardadaMDF : public TelasMDF, public ::testing::WithParamInterface<CasoLinhaGuardada>
+{
+protected:
+    static inline const QString kAvisoEdicao = S("MDF emitido em contingência: transmita-o antes de editar!");
+
+    // A row ready to build holding a manifest signed now (in contingency or not) with
+    // the case's status and reason beside it.
+    int linhaDoCaso(int numero)
+    {
+        const CasoLinhaGuardada &c = GetParam();
+        const int id = pronto(numero);
+        cfg().setNF_Contigencia(c.assinadoEmContingencia);
+        TMDF m = mdf();
+        m.ID_MDF = id;
+        mdfe::TZIDeMDFe componente;
+        m.GeraMDFe(componente, true);
+        m.GravaRetorno(componente, 0);
+        cfg().setNF_Contigencia(false);
+        EXPECT_EQ(col(id, "CHAVE").asString().mid(34, 1), c.assinadoEmContingencia ? S("2") : S("1"));
+        return comStatus(id, c.cstat, QString::fromUtf8(c.motivo));
+    }
+    // Everything a save or a deletion could change: the row, its key, status and
+    // document, and its loading places and route.
+    QStringList linhaInteira(int id)
+    {
+        QStringList r;
+        for (const char *c : {"CHAVE", "CSTAT", "XMOTIVO", "NPROT", "XML", "VEIC_PLACA"})
+            r << col(id, c).asString();
+        r << valor(S("SELECT LIST(XMUNCARREGA, ',') FROM MDF_CARREGA WHERE ID_MDF = :ID"), {{"ID", id}}).asString();
+        r << valor(S("SELECT LIST(UFPER, ',') FROM (SELECT UFPER FROM MDF_PERCURSOS WHERE ID_MDF = :ID ORDER BY ID)"),
+                   {{"ID", id}})
+                 .asString();
+        return r;
+    }
+    // Types another plate into the editor `e` and presses Salvar.
+    static void trocaPlacaESalva(QWidget *e)
+    {
+        QLineEdit *placa = filho<QLineEdit>(e, "EditPLACA");
+        placa->setFocus();
+        placa->selectAll();
+        QTest::keyClicks(placa, S("ZZZ9Z99"));
+        clica(e, "btnSalvar");
+    }
+    // Clicks "Editar" on the list's row when no editor must open: one that opens all
+    // the same is closed at once, so the test goes on. True when one opened.
+    bool editarAbriuOEditor(TFormMDF &t)
+    {
+        bool abriu = false;
+        QTimer vigia;
+        vigia.setInterval(20);
+        QObject::connect(&vigia, &QTimer::timeout, [&abriu] {
+            if (auto *e = qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget())) {
+                abriu = true;
+                e->done(QDialog::Rejected);
+            }
+        });
+        vigia.start();
+        clica(&t, "btnEditar");
+        return abriu;
+    }
+};
+
+// "Editar" on the list and "Salvar" in an editor opened before refuse a row handed
+// over as they refuse a 99, and change nothing; a draft is edited and saved.
+TEST_P(LinhaGuardadaMDF, EditarAndSalvarRefuseAHandedOverRowAndSaveADraft)
+{
+    const CasoLinhaGuardada &c = GetParam();
+    const int id = linhaDoCaso(90);
+    const QStringList antes = linhaInteira(id);
+    TFormMDF &t = abreLista();
+    seleciona(id);
+    if (!c.entregue) {
+        Telas::quandoAbrir([] { return qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget()); },
+                           [](QWidget *e) {
+                               EXPECT_TRUE(QTest::qWaitFor(
+                                   [e] { return !filho<QLineEdit>(e, "EditSERIE")->text().isEmpty(); }, 3000));
+                               trocaPlacaESalva(e);
+                           });
+        clica(&t, "btnEditar");
+        EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+        // Saved and built again, signed normally now (a draft of the contingency
+        // under a new key): a draft again.
+        EXPECT_EQ(col(id, "VEIC_PLACA").asString(), S("ZZZ9Z99"));
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+        EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
+        const QString chave = col(id, "CHAVE").asString();
+        EXPECT_EQ(chave.mid(34, 1), S("1"));
+        if (c.assinadoEmContingencia) {
+            EXPECT_NE(chave, antes[0]);
+        }
+        EXPECT_TRUE(col(id, "XML").asString().contains(S("<placa>ZZZ9Z99</placa>")));
+        return;
+    }
+    roteiro->espera(Dialogos::Tipo::Aviso, kAvisoEdicao);
+    EXPECT_FALSE(editarAbriuOEditor(t));
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), 1);
+    EXPECT_EQ(linhaInteira(id), antes);
+    lista.reset();
+
+    // An editor opened on the row (before it was handed over): Salvar is refused.
+    auto e = editor(acEditar, id);
+    filho<QListWidget>(e.get(), "ListBoxPercurso")->clear();
+    roteiro->espera(Dialogos::Tipo::Aviso, kAvisoEdicao);
+    trocaPlacaESalva(e.get());
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(e->isVisible());
+    EXPECT_EQ(linhaInteira(id), antes);
+    roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
+    esc();
+}
+
+// "Excluir" in administrator mode refuses a row handed over, says why and asks
+// nothing; a draft is deleted after the question.
+TEST_P(LinhaGuardadaMDF, ExcluirRefusesAHandedOverRowAndDeletesADraft)
+{
+    const CasoLinhaGuardada &c = GetParam();
+    const int id = linhaDoCaso(91);
+    const QStringList antes = linhaInteira(id);
+    term.config->setADM(true);
+    TFormMDF &t = abreLista();
+    seleciona(id);
+    if (c.entregue)
+        roteiro->espera(Dialogos::Tipo::Aviso, S("MDF emitido em contingência: o DAMDFE já acompanha a carga e o "
+                                                 "manifesto precisa ser transmitido"));
+    else
+        roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da MDF selecionada?"), true);
+    clica(&t, "btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MDF WHERE ID = :ID"), id), c.entregue ? 1 : 0);
+    EXPECT_EQ(t.Quantidade(), c.entregue ? 1 : 0);
+    if (c.entregue) {
+        EXPECT_EQ(linhaInteira(id), antes);
+        EXPECT_EQ(t.Dados().campo(S("ID")).asInteger(), id);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , LinhaGuardadaMDF,
+    ::testing::Values(
+        CasoLinhaGuardada{"Contingency", true, 99, "Gerada em contingência, transmitir o mais rápido possível!", true},
+        CasoLinhaGuardada{"SendWithoutAnswer", true, 0, "Falha na Transmissão: conexão recusada", true},
+        CasoLinhaGuardada{"QueryNotFound", true, 217, "Rejeicao: MDF-e nao consta na base de dados da SEFAZ", true},
+        CasoLinhaGuardada{"Duplicity", true, 204, "Rejeicao: Duplicidade de MDF-e", true},
+        CasoLinhaGuardada{"DraftSignedInContingency", true, 0, "", false},
+        CasoLinhaGuardada{"Draft", false, 0, "", false},
+        CasoLinhaGuardada{"RefusalOfANormalManifest", false, 204, "Rejeicao: Duplicidade de MDF-e", false}),
+    [](const ::testing::TestParamInfo<CasoLinhaGuardada> &i) { return std::string(i.param.nome); });
 
 // The row, its loading places and its route are one save: a route the database
 // refuses (a state code too long) leaves the row and both lists as they were.

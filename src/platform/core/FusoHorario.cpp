@@ -333,6 +333,13 @@ QDateTime MomentoNoFuso(const QDateTime &momento, const QString &uf, const TTime
     return momento.isValid() ? Convertido(momento, uf, conf) : momento;
 }
 
+void MomentosNoFuso(int cUF, const TTimeZoneConf &conf, std::initializer_list<QDateTime *> momentos)
+{
+    const QString uf = CodigoUFparaUF(cUF);
+    for (QDateTime *momento : momentos)
+        *momento = MomentoNoFuso(*momento, uf, conf);
+}
+
 QString CodigoUFparaUF(int codigo)
 {
     switch (codigo) {

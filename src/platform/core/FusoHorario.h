@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <initializer_list>
+
 // UTC offsets of the Brazilian states, as the fiscal XML writes them next to a
 // moment ("2024-03-05T14:07:09-03:00"). One process-wide setting chooses where
 // the offset comes from.
@@ -59,6 +61,11 @@ QString MomentoComFuso(const QDateTime &momento, const QString &uf);
 // moment back), so its own date and clock are the written ones. An invalid moment
 // comes back as it is.
 QDateTime MomentoNoFuso(const QDateTime &momento, const QString &uf, const TTimeZoneConf &conf);
+// A document's moments (dhEmi, dhCont, ...) held in place by MomentoNoFuso for the
+// state with IBGE code `cUF`, before the document is written: its key (year and
+// month of dhEmi), its XML and a printout made from its model then tell the same
+// date and clock. An invalid moment stays as it is.
+void MomentosNoFuso(int cUF, const TTimeZoneConf &conf, std::initializer_list<QDateTime *> momentos);
 // MomentoComFuso for the state with IBGE code `cUF` (25 characters).
 QString DateTimeWithTimeZone(const QDateTime &momento, int cUF);
 // "+hh:mm" / "-hh:mm" as seconds east of UTC; false for any other text.

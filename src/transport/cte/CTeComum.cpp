@@ -19,6 +19,7 @@
 #include "fiscal/libFiscal.h"
 #include "masterdata/libClientes.h"
 #include "platform/core/Caminhos.h"
+#include "platform/core/FusoHorario.h"
 #include "platform/sql/ErroBanco.h"
 #include "platform/sql/MemDataset.h"
 
@@ -118,6 +119,11 @@ TCTe &NovoDocumento(TConfig &cfg, TDataModulo &dm, DocumentoTransporte::TTabela 
     ide.xMunEnv = cfg.MunicipioEmissor();
     ide.UFEnv = uf;
     ide.modal = TModal::mdRodoviario;
+    // The moments held in the offset the writer writes them in (the component's zone
+    // setting), the instant kept: the key's year and month, the XML and the DACTE
+    // printed from this model tell the same date and clock, whatever zone the
+    // machine's clock runs in.
+    MomentosNoFuso(ide.cUF, componente.Configuracoes().WebServices().TimeZoneConf(), {&ide.dhEmi, &ide.dhCont});
     return c;
 }
 

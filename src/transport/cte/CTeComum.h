@@ -66,6 +66,8 @@ struct Identificacao {
 // environment, the moment `agora`, portrait printing, the program as the emitting
 // process, road transport, and the emission form: in contingency the SVC-RS form the
 // component sends by, with the moment and the justification of the entry into it.
+// The moments are held at the offset the component's zone setting gives the issuer's
+// state (the instant kept), so the model tells the date and clock the XML writes.
 // The key's numeric code is the one row `id` of `tabela` was given by an earlier build
 // of the same number, else one `sorteia` draws.
 cte::TCTe &NovoDocumento(TConfig &cfg, TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id,

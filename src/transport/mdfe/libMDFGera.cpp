@@ -12,6 +12,7 @@
 #include "mdfe/model/MDFeClasses.h"
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
 #include "platform/core/Caminhos.h"
+#include "platform/core/FusoHorario.h"
 
 #include <QDir>
 #include <QStringList>
@@ -251,6 +252,11 @@ void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
     b.problemas.Mostra();
 
     ConfiguraMDFe(componente);
+    // The row's moments (the machine's clock) held in the offset the writer writes
+    // them in, the instant kept: the key's year and month, the XML and the DAMDFE
+    // printed from this model tell the same date and clock.
+    MomentosNoFuso(b.m.ide.cUF, componente.Configuracoes().WebServices().TimeZoneConf(),
+                   {&b.m.ide.dhEmi, &b.m.ide.dhIniViagem});
     componente.Manifestos().Assinar();
     if (validar)
         componente.Manifestos().Validar();

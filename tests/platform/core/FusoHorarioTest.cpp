@@ -210,6 +210,40 @@ TEST_F(Fuso, MomentoNoFusoEOQueSeEscreve)
     EXPECT_EQ(MomentoNoFuso(venda, QStringLiteral("SC"), sistema).time(), QTime(18, 47, 2));
 }
 
+// A document's moments held in place for the state of its IBGE code, each the same
+// instant at the offset written for it; an empty moment stays empty.
+TEST_F(Fuso, MomentosNoFusoPeloCodigoDaUF)
+{
+    FusoDaMaquina utc("UTC");
+    TTimeZoneConf pcn;
+    pcn.setModoDeteccao(TModoDeteccao::tzPCN);
+    const QDateTime virada(QDate(2026, 12, 1), QTime(1, 30)); // the machine's clock
+    QDateTime emissao = virada, contingencia = virada.addSecs(-3600), vazio;
+    MomentosNoFuso(41, pcn, {&emissao, &contingencia, &vazio}); // PR
+    EXPECT_EQ(emissao, virada);
+    EXPECT_EQ(emissao.offsetFromUtc(), -3 * 3600);
+    EXPECT_EQ(emissao.date(), QDate(2026, 11, 30));
+    EXPECT_EQ(emissao.time(), QTime(22, 30));
+    EXPECT_EQ(contingencia.time(), QTime(21, 30));
+    EXPECT_FALSE(vazio.isValid());
+
+    // The state of the code, not a fixed one: AM (13) is an hour behind Brasília.
+    QDateTime manaus = virada;
+    MomentosNoFuso(13, pcn, {&manaus});
+    EXPECT_EQ(manaus.offsetFromUtc(), -4 * 3600);
+    EXPECT_EQ(manaus.time(), QTime(21, 30));
+
+    // The configured mode decides, as the writer's: a fixed text whatever the state.
+    TTimeZoneConf manual;
+    manual.setModoDeteccao(TModoDeteccao::tzManual);
+    manual.setTimeZoneStr(QStringLiteral("-02:00"));
+    QDateTime fixo = virada;
+    MomentosNoFuso(13, manual, {&fixo});
+    const QString escrito = DateTimeTodh(fixo) + TextoOffsetUTC(fixo.offsetFromUtc());
+    EXPECT_EQ(escrito, QStringLiteral("2026-11-30T23:30:00-02:00"));
+    EXPECT_EQ(escrito, MomentoComFuso(virada, QStringLiteral("AM"), manual));
+}
+
 TEST_F(Fuso, LerOffset)
 {
     int s = 0;

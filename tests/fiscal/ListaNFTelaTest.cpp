@@ -917,8 +917,9 @@ protected:
 // A draft signed in contingency whose printout or files reach the customer is
 // handed over before they do, by every road and whether contingency is on or off at
 // that moment: the row takes the 99 and the reason Transmitir stores, keeping its
-// key and document. Transmitir out of contingency then sends that very document (the
-// printed key, tpEmis 9, its signature), authorised under the printed key.
+// key and document. The editor and Inutilizar refuse it, and Transmitir out of
+// contingency sends that very document (the printed key, tpEmis 9, its signature),
+// authorised under the printed key.
 struct CasoEntrega {
     const char *nome;
     Linha linha;
@@ -970,6 +971,22 @@ TEST_P(ListaNFRascunhoEntregue, ImpressoOuExportadoFica99EETransmitidoComAChaveI
         // The list shows the row as stored.
         EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 99);
     }
+
+    // From then on the receipt handed over: never edited, its number never voided.
+    const qsizetype avisosAntes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    salvaNoEditor(id);
+    abre();
+    tela->setModeloIndice(1);
+    seleciona(id);
+    clica("btnInutilizar");
+    roteiro->aceitaAvisos(false);
+    const QString avisos = roteiro->textos().mid(avisosAntes).join(S(" | "));
+    EXPECT_TRUE(avisos.contains(S(Entregue))) << avisos.toStdString();
+    EXPECT_TRUE(avisos.contains(S("a numeração não pode ser inutilizada"))) << avisos.toStdString();
+    EXPECT_TRUE(pedidos("/i").isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "XML").asString(), guardado);
 
     transmite(id);
     ASSERT_EQ(pedidos("/a").size(), 1);

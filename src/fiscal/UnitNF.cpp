@@ -48,6 +48,14 @@ struct Reabilita {
     ~Reabilita() { tela->setEnabled(true); }
 };
 
+// Reloads the list on note `id` when a print or an export ends, however it ends:
+// it may have handed a contingency draft over (99) before it failed.
+struct RecarregaLista {
+    TFormNF *tela;
+    int id;
+    ~RecarregaLista() { TQVPadrao::Protegido([this] { tela->AtualizarLista(id); }); }
+};
+
 } // namespace
 
 TPintorStatus::Cores CoresStatusNF(int status, bool selecionada, const QPalette &paleta)
@@ -642,8 +650,11 @@ void TFormNF::btnExcluirClick()
         return;
     }
     // A contingency NFC-e has been printed and handed to the customer: it must
-    // still reach the authority, so it is never deleted.
-    if (status == 99) {
+    // still reach the authority, so it is never deleted. Its stored row and document
+    // tell it, also once an answer has replaced its 99.
+    TFiscal f;
+    f.ID_NF = id;
+    if (f.ChaveEntregue() == 99) {
         TQVBase::Aviso(S("NFC-e emitida em contingência já foi entregue ao cliente e precisa ser transmitida: não "
                          "pode ser excluída!"));
         return;
@@ -661,23 +672,23 @@ void TFormNF::btnExcluirClick()
         mostrar = BufDados.campo(S("ID")).asInteger();
         BufDados.setPosicao(linha);
     }
-    TFiscal f;
-    f.ID_NF = id;
     f.ExcluirNF();
     AtualizarLista(mostrar);
 }
 
 void TFormNF::btnImprimirA4Click()
 {
+    const RecarregaLista recarrega{this, linhaInt("ID")};
     TFiscal f;
-    f.ID_NF = linhaInt("ID");
+    f.ID_NF = recarrega.id;
     f.ImprimirA4();
 }
 
 void TFormNF::btnImprimirCupomClick()
 {
+    const RecarregaLista recarrega{this, linhaInt("ID")};
     TFiscal f;
-    f.ID_NF = linhaInt("ID");
+    f.ID_NF = recarrega.id;
     f.ImprimirCupom();
 }
 
@@ -688,8 +699,9 @@ void TFormNF::btnExportarSelecionadaClick()
         return;
     setEnabled(false);
     Reabilita r{this};
+    const RecarregaLista recarrega{this, linhaInt("ID")};
     TFiscal f;
-    f.ID_NF = linhaInt("ID");
+    f.ID_NF = recarrega.id;
     f.Local = pasta + S("/");
     f.ExportarNF();
 }
@@ -700,10 +712,10 @@ void TFormNF::btnExportarClienteClick()
     QString pasta;
     if (!TQVBase::SelecionaPasta(S("Escolha o Local da Exportação"), pasta) || pasta.trimmed().isEmpty())
         return;
+    const RecarregaLista recarrega{this, linhaInt("ID")};
     TFiscal f;
     prepara(f);
     tarefaLonga([&] { f.ExportarNFsCliente(modelo, m_idCliente, dtpPeriodo->date(), pasta); });
-    DataSourceDadosDataChange();
 }
 
 void TFormNF::btnEnviarDestinatarioClick()

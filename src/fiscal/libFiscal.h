@@ -82,6 +82,15 @@ public:
     // note the authority decided on, and for a draft a save built in contingency
     // (status 0, no answer: nothing was printed or sent).
     int ChaveEntregue();
+    // Called by every road that hands the printout or the XML of NF ID_NF, loaded
+    // in `nfe` from its row, to the customer, before it does: a draft (status 0, no
+    // answer) whose stored NFC-e is signed offline in contingency carries the
+    // receipt's key from then on. It is stored as Transmitir stores the contingency
+    // NFC-e it prints: 99, "Gerada em contingência, transmitir o mais rápido
+    // possível!", no protocol, the document's key, the XML kept (CSTAT, XMOTIVO,
+    // NPROT and CHAVE receive them), whatever the contingency setting is now. Any
+    // other row is left as it is. True when the row was marked.
+    bool EntregarContingencia(TZIDeNFe &nfe);
     // The warning of a settled note (100 "NF já Transmitida!", 101 "NF já
     // Cancelada!", 102 "Numeração Inutilizada!"); empty for any other status.
     static QString MotivoNotaFechada(int cstat);
@@ -368,7 +377,8 @@ public:
     // --- stored NF: printing, export, events, voiding, cloning, registration by key ---
     // Print or export the XML stored on the NF row; nothing is rebuilt or sent. An NF
     // without XML gets the warning "XML ausente!". Files are named by the access key,
-    // which must be an access key (ValidadorDocumento::formatoChave).
+    // which must be an access key (ValidadorDocumento::formatoChave). A contingency
+    // draft is handed over first (EntregarContingencia).
     void ImprimirCupom();   // ID_NF on the 80 mm receipt; an NF-e (55) is refused
     void ImprimirA4();      // ID_NF as DANFE (55) or the NFC-e's A4 layout (65)
     // PDF and "<key>.xml" of ID_NF into the folder Local; CHAVE receives the key.

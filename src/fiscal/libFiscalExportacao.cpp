@@ -1,4 +1,5 @@
-// Printing and export of a stored NF: always from the XML kept on its row.
+// Printing and export of a stored NF: always from the XML kept on its row. A
+// contingency NFC-e that leaves the shop this way is handed over first.
 #include "fiscal/libFiscal.h"
 
 #include "FiscalDocumentos.h"
@@ -106,6 +107,8 @@ bool exporta(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &logo
     }
     if (!QDir().mkpath(pasta))
         throw ErroLocalizado(QStringLiteral("Não foi possível criar a pasta \"") + pasta + QStringLiteral("\"!"));
+    // The files go to the customer: a contingency draft leaves the shop with them.
+    f.EntregarContingencia(nfe);
     configuraImpressao(f, nfe, modelo);
     imprime(f, nfe, modelo, a4, logoA4, pasta);
     if (!nfe.NotasFiscais().Items(0)->GravarXML(f.CHAVE + QStringLiteral(".xml"), pasta))
@@ -127,6 +130,7 @@ void TFiscal::ImprimirCupom()
         TQVBase::Aviso(QStringLiteral("Esse modelo não é permitido imprimir em cupom!\rCliente em \"Imprimir A4\"."));
         return;
     }
+    EntregarContingencia(nfe);
     configuraImpressao(*this, nfe, 65);
     imprime(*this, nfe, 65, false, QString());
 }
@@ -141,6 +145,7 @@ void TFiscal::ImprimirA4()
     const int modelo = modeloDaNota(nfe);
     if (modelo != 55 && modelo != 65)
         return;
+    EntregarContingencia(nfe);
     configuraImpressao(*this, nfe, modelo);
     imprime(*this, nfe, modelo, true, Caminhos::CaminhoArmazenado(config().NF_Local_LogoNFe()));
 }

@@ -20,6 +20,8 @@
 namespace {
 
 const QString FalhaTransmissao = QStringLiteral("Falha na Transmissão");
+// The reason of an NFC-e handed over in contingency, not yet sent.
+const QString MotivoContingencia = QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!");
 
 // Prints the component's notes on its linked printout. The answer is already
 // stored: a printing failure is reported and leaves the document as it is, so it
@@ -95,6 +97,36 @@ int TFiscal::ChaveEntregue()
     TZIDeNFe guardada;
     const bool temNota = FiscalGrupos::LeNotaGuardada(xml, guardada);
     return marcaDaChave(cstat, motivo, temNota ? guardada.NotasFiscais().Items(0) : nullptr);
+}
+
+bool TFiscal::EntregarContingencia(TZIDeNFe &nfe)
+{
+    if (nfe.NotasFiscais().Count() == 0 || !contingenciaOffline(*nfe.NotasFiscais().Items(0)))
+        return false;
+    // The row is read locked and marked in one piece of work: a send or a save of
+    // another terminal never slips in between.
+    TDataModulo &d = dm();
+    TGuardaTransacao guarda(d.Transacao());
+    TFbQuery &q = d.Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO FROM NF WHERE ID = :ID WITH LOCK"),
+                             {{"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
+    const bool entrega = !q.eof()
+                         && rascunho(q.campo(QStringLiteral("CSTAT")).asInteger(),
+                                     q.campo(QStringLiteral("XMOTIVO")).asString());
+    d.Query().fecha();
+    if (entrega) {
+        // What Transmitir stores for the contingency NFC-e it prints; the stored
+        // document stays as it was signed, under its own key.
+        CSTAT = 99;
+        NPROT.clear();
+        XMOTIVO = MotivoContingencia;
+        CHAVE = nfe.NotasFiscais().Items(0)->NumID();
+        d.Comando(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT "
+                                 "WHERE ID = :ID"),
+                  {{"CHAVE", CHAVE}, {"CSTAT", CSTAT}, {"XMOTIVO", XMOTIVO}, {"NPROT", NPROT}, {"ID", ID_NF}},
+                  QStringLiteral("Erro ao salvar retorno!\r"));
+    }
+    guarda.commit();
+    return entrega;
 }
 
 QString TFiscal::AvisoRespTec(TConfig &cfg)
@@ -234,7 +266,7 @@ bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveRe
         XMOTIVO = nfe.WebServices().Consulta().xMotivo;
     } else if (modo == 3) {
         CSTAT = 99;
-        XMOTIVO = QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!");
+        XMOTIVO = MotivoContingencia;
     }
     if (modo >= 1 && modo <= 3 && CSTAT == 0)
         XMOTIVO = causa.isEmpty() ? FalhaTransmissao : FalhaTransmissao + QStringLiteral(": ") + causa;

@@ -13,11 +13,13 @@
 #include "platform/crypt/QVCrypt.h"
 
 #include "app/RegistroFormularios.h"
+#include "backoffice/UnitVendas.h"
 #include "fiscal/ConexoesFiscais.h"
 #include "fiscal/UnitNF.h"
 #include "fiscal/UnitNF_2.h"
 #include "testutil/telas/Telas.h"
 #include "platform/core/Literais.h"
+#include "pos/ServicosFiscaisVenda.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -104,6 +106,22 @@ protected:
     void status(int id, int cstat, const QString &motivo = QString())
     {
         executa(S("UPDATE NF SET CSTAT = :C, XMOTIVO = :M WHERE ID = :ID"), {{"C", cstat}, {"M", motivo}, {"ID", id}});
+    }
+    // Opens the NFC-e editor on note `id` and presses Salvar.
+    void salvaNoEditor(int id)
+    {
+        TFormNF_2 editor;
+        editor.setDono(nullptr);
+        editor.setAcao(acEditar);
+        editor.setID_NF(id);
+        editor.setModelo(65);
+        Telas::ativa(&editor);
+        if (editor.isVisible()) {
+            QPushButton *salvar = editor.findChild<QPushButton *>(S("btnSalvar"));
+            ASSERT_TRUE(salvar);
+            QTest::mouseClick(salvar, Qt::LeftButton);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
     }
 
     std::unique_ptr<TFormNF> tela;
@@ -640,23 +658,6 @@ void PrintTo(const CasoContingencia &c, std::ostream *os) { *os << c.nome; }
 
 class ListaNFContingencia : public ListaNF, public ::testing::WithParamInterface<CasoContingencia>
 {
-protected:
-    // Opens the NFC-e editor on note `id` and presses Salvar.
-    void salvaNoEditor(int id)
-    {
-        TFormNF_2 editor;
-        editor.setDono(nullptr);
-        editor.setAcao(acEditar);
-        editor.setID_NF(id);
-        editor.setModelo(65);
-        Telas::ativa(&editor);
-        if (editor.isVisible()) {
-            QPushButton *salvar = editor.findChild<QPushButton *>(S("btnSalvar"));
-            ASSERT_TRUE(salvar);
-            QTest::mouseClick(salvar, Qt::LeftButton);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
-    }
 };
 
 TEST_P(ListaNFContingencia, RascunhoNaoEDocumentoEntregue)
@@ -762,6 +763,361 @@ INSTANTIATE_TEST_SUITE_P(
                          "Transmita-a agora: a contingência já está desligada.", nullptr, true, 0, 0},
         CasoContingencia{"EntregueConsultada217", false, Op::Consultar217, false, 99, nullptr, nullptr, true, 0, 0}),
     [](const ::testing::TestParamInfo<CasoContingencia> &i) { return std::string(i.param.nome); });
+
+// The rows a print, an export, an e-mail or a deletion meets, each built the way
+// the shop comes to it.
+enum class Linha {
+    RascunhoDeContingencia,       // saved in the editor with contingency on: tpEmis 9, status 0, no reason
+    RascunhoDeContingenciaFalhou, // the same, then a rebuild out of contingency that failed
+    RascunhoImpresso,             // the same, its receipt printed
+    RascunhoNormal,               // saved in the editor out of contingency: tpEmis 1
+    Contingencia99,               // Transmitir in contingency: 99, two receipts
+    Consultada217,                // the 99 replaced by a query's 217
+    EnvioSemResposta,             // the 99 replaced by a send without answer
+    ChaveGerada98,                // a key registered by hand, no XML
+    Autorizada65,
+    Autorizada55,
+};
+
+// The roads by which a printout or the XML of a stored note reaches the customer.
+enum class Via { Cupom, A4, VendaCupom, VendaA4, ExportarSelecionada, ExportarCliente, Email };
+
+const char *const MotivoContingencia = "Gerada em contingência, transmitir o mais rápido possível!";
+
+class ListaNFEntrega : public ListaNF
+{
+protected:
+    void TearDown() override
+    {
+        TServicosFiscaisVenda::instalar({});
+        ListaNF::TearDown();
+    }
+    // A note of the kind `l` (tied to sale `venda` when above 0); contingency is left
+    // off and the printouts of the making forgotten.
+    int linha(Linha l, int venda = 0)
+    {
+        int id = 0;
+        roteiro->aceitaAvisos();
+        switch (l) {
+        case Linha::ChaveGerada98:
+            id = nf(65, 98, QDate::currentDate());
+            break;
+        case Linha::Autorizada65:
+        case Linha::Autorizada55:
+            id = autorizada(l == Linha::Autorizada65 ? 65 : 55, venda);
+            break;
+        case Linha::RascunhoNormal:
+            id = nota(65, C("10"), venda);
+            salvaNoEditor(id);
+            break;
+        case Linha::Contingencia99:
+        case Linha::Consultada217:
+        case Linha::EnvioSemResposta:
+            term.config->setNF_Contigencia(true);
+            id = nota(65, C("10"), venda);
+            fiscal().TransmitirNF(id, 65, 0);
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+            if (l == Linha::Consultada217)
+                status(id, 217, S("Rejeicao: NF-e nao consta na base de dados da SEFAZ"));
+            else if (l == Linha::EnvioSemResposta)
+                status(id, 0, S("Falha na Transmissão: conexão recusada"));
+            break;
+        case Linha::RascunhoDeContingencia:
+        case Linha::RascunhoDeContingenciaFalhou:
+        case Linha::RascunhoImpresso:
+            term.config->setNF_Contigencia(true);
+            id = nota(65, C("10"), venda);
+            salvaNoEditor(id);
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 0) << col(id, "XMOTIVO").asString().toStdString();
+            EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
+            EXPECT_EQ(col(id, "CHAVE").asString().mid(34, 1), S("9"));
+            if (l == Linha::RascunhoDeContingenciaFalhou)
+                status(id, 0, S("Falha na geração: Campo CFOP inválido"));
+            if (l == Linha::RascunhoImpresso) {
+                TFiscal f = fiscal();
+                f.ID_NF = id;
+                f.ImprimirCupom();
+            }
+            break;
+        }
+        roteiro->aceitaAvisos(false);
+        term.config->setNF_Contigencia(false);
+        impressos.clear();
+        return id;
+    }
+    // Hands note `id` to the customer by `via` as the operator does, every dialog
+    // scripted; exports go into `destino`.
+    void leva(Via via, int id, const QString &destino)
+    {
+        if (via == Via::VendaCupom || via == Via::VendaA4) {
+            // The sales list reprints the document of the selected sale.
+            term.config->setID_Usuario(1);
+            executa(S("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) VALUES (1, (SELECT ID FROM "
+                      "LOCAIS_ACESSO WHERE DESCR = 'VER_VENDAS'), TRUE) MATCHING (ID_USUARIO, ID_LOCAL)"));
+            ConectarServicosFiscaisVenda();
+            TFormVendas vendas;
+            ASSERT_TRUE(Telas::ativa(&vendas));
+            auto *b = vendas.findChild<QPushButton *>(S(via == Via::VendaCupom ? "btnGerarNFC65" : "btnGerarNFE55"));
+            ASSERT_TRUE(b && b->isEnabled());
+            QTest::mouseClick(b, Qt::LeftButton);
+            vendas.close();
+            return;
+        }
+        abre();
+        tela->setModeloIndice(col(id, "MOD").asInteger() == 65 ? 1 : 0);
+        seleciona(id);
+        switch (via) {
+        case Via::Cupom:
+            clica("btnImprimirCupom");
+            break;
+        case Via::A4:
+            clica("btnImprimirA4");
+            break;
+        case Via::ExportarSelecionada:
+            roteiro->espera(Dialogos::Tipo::Pasta, S("Selecione o Local para Exportação"), true, destino);
+            clica("btnExportarSelecionada");
+            break;
+        case Via::ExportarCliente:
+            roteiro->espera(Dialogos::Tipo::Pasta, S("Escolha o Local da Exportação"), true, destino);
+            clica("btnExportarCliente");
+            break;
+        case Via::Email:
+            roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja enviar a nota por email para o Destinatário?"), true);
+            roteiro->espera(Dialogos::Tipo::Aviso, S("Só é permitido o envio de notas autorizadas!"));
+            clica("btnEnviarDestinatario");
+            break;
+        default:
+            break;
+        }
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    }
+    static bool exporta(Via via) { return via == Via::ExportarSelecionada || via == Via::ExportarCliente; }
+    static bool imprime(Via via) { return via != Via::Email && !exporta(via); }
+    static bool pelaVenda(Via via) { return via == Via::VendaCupom || via == Via::VendaA4; }
+    // A sale of today, listed by the sales list.
+    int vendaDeHoje()
+    {
+        const int v = venda();
+        executa(S("UPDATE VENDAS SET DATA = CURRENT_DATE, HORA = CURRENT_TIME WHERE ID = :ID"), {{"ID", v}});
+        return v;
+    }
+    // Transmitir from the list, out of contingency.
+    void transmite(int id)
+    {
+        term.config->setNF_Contigencia(false);
+        abre();
+        tela->setModeloIndice(1);
+        seleciona(id);
+        roteiro->aceitaAvisos();
+        clica("btnTransmitir");
+        roteiro->aceitaAvisos(false);
+    }
+};
+
+// A draft signed in contingency whose printout or files reach the customer is
+// handed over before they do, by every road and whether contingency is on or off at
+// that moment: the row takes the 99 and the reason Transmitir stores, keeping its
+// key and document. The editor and Inutilizar refuse it, and Transmitir out of
+// contingency sends that very document (the printed key, tpEmis 9, its signature),
+// authorised under the printed key.
+struct CasoEntrega {
+    const char *nome;
+    Linha linha;
+    Via via;
+    bool contingencia; // at the print
+};
+void PrintTo(const CasoEntrega &c, std::ostream *os) { *os << c.nome; }
+
+class ListaNFRascunhoEntregue : public ListaNFEntrega, public ::testing::WithParamInterface<CasoEntrega>
+{
+};
+
+TEST_P(ListaNFRascunhoEntregue, ImpressoOuExportadoFica99EETransmitidoComAChaveImpressa)
+{
+    const CasoEntrega &c = GetParam();
+    const int id = linha(c.linha, pelaVenda(c.via) ? vendaDeHoje() : 0);
+    if (HasFatalFailure())
+        return;
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    const QString guardado = col(id, "XML").asString();
+    ASSERT_FALSE(guardado.isEmpty());
+    const QString destino = pasta.filePath(S("entrega"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+
+    term.config->setNF_Contigencia(c.contingencia);
+    leva(c.via, id, destino);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), S(MotivoContingencia));
+    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(col(id, "XML").asString(), guardado);
+    if (exporta(c.via)) {
+        EXPECT_TRUE(impressos.isEmpty());
+        QFile xml(QDir(destino).filePath(chave + S(".xml")));
+        ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(xml.readAll()).trimmed(), guardado.trimmed());
+        EXPECT_EQ(QDir(destino).entryList({S("*.pdf")}, QDir::Files).size(), 1);
+    } else {
+        // The receipt the customer takes: in contingency, with the key.
+        ASSERT_EQ(impressos.size(), 1);
+        const QString texto = textoImpresso();
+        EXPECT_TRUE(texto.contains(S("EMITIDA EM CONTINGÊNCIA"))) << texto.toStdString();
+        EXPECT_TRUE(texto.simplified().remove(u' ').contains(chave)) << texto.toStdString();
+    }
+    if (!pelaVenda(c.via)) {
+        // The list shows the row as stored.
+        EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 99);
+    }
+
+    // From then on the receipt handed over: never edited, its number never voided.
+    const qsizetype avisosAntes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    salvaNoEditor(id);
+    abre();
+    tela->setModeloIndice(1);
+    seleciona(id);
+    clica("btnInutilizar");
+    roteiro->aceitaAvisos(false);
+    const QString avisos = roteiro->textos().mid(avisosAntes).join(S(" | "));
+    EXPECT_TRUE(avisos.contains(S(Entregue))) << avisos.toStdString();
+    EXPECT_TRUE(avisos.contains(S("a numeração não pode ser inutilizada"))) << avisos.toStdString();
+    EXPECT_TRUE(pedidos("/i").isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "XML").asString(), guardado);
+
+    transmite(id);
+    ASSERT_EQ(pedidos("/a").size(), 1);
+    const QByteArray enviado = pedidos("/a").last().corpo;
+    EXPECT_TRUE(enviado.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    EXPECT_EQ(entre(enviado, "tpEmis"), "9");
+    EXPECT_EQ(entre(enviado, "SignatureValue"), entre(guardado.toUtf8(), "SignatureValue"));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ListaNFRascunhoEntregue,
+    ::testing::Values(
+        CasoEntrega{"CupomEmContingencia", Linha::RascunhoDeContingencia, Via::Cupom, true},
+        CasoEntrega{"CupomForaDaContingencia", Linha::RascunhoDeContingencia, Via::Cupom, false},
+        CasoEntrega{"A4EmContingencia", Linha::RascunhoDeContingencia, Via::A4, true},
+        CasoEntrega{"A4ForaDaContingencia", Linha::RascunhoDeContingencia, Via::A4, false},
+        CasoEntrega{"VendaCupomEmContingencia", Linha::RascunhoDeContingencia, Via::VendaCupom, true},
+        CasoEntrega{"VendaCupomForaDaContingencia", Linha::RascunhoDeContingencia, Via::VendaCupom, false},
+        CasoEntrega{"VendaA4ForaDaContingencia", Linha::RascunhoDeContingencia, Via::VendaA4, false},
+        CasoEntrega{"ExportadaEmContingencia", Linha::RascunhoDeContingencia, Via::ExportarSelecionada, true},
+        CasoEntrega{"ExportadaForaDaContingencia", Linha::RascunhoDeContingencia, Via::ExportarSelecionada, false},
+        CasoEntrega{"PeriodoEmContingencia", Linha::RascunhoDeContingencia, Via::ExportarCliente, true},
+        CasoEntrega{"PeriodoForaDaContingencia", Linha::RascunhoDeContingencia, Via::ExportarCliente, false},
+        // A rebuild that failed left the contingency document on the row: still a draft.
+        CasoEntrega{"CupomDoRascunhoCujaGeracaoFalhou", Linha::RascunhoDeContingenciaFalhou, Via::Cupom, false}),
+    [](const ::testing::TestParamInfo<CasoEntrega> &i) { return std::string(i.param.nome); });
+
+// The other side: a print of any other row (a draft out of contingency, a receipt
+// already handed over, an older handed-over row, an authorised note) and an e-mail
+// (refused for a note not authorised) store nothing, contingency on or not. The
+// draft the e-mail did not hand over is still built again by Transmitir.
+class ListaNFSemEntrega : public ListaNFEntrega, public ::testing::WithParamInterface<CasoEntrega>
+{
+};
+
+TEST_P(ListaNFSemEntrega, LinhaFicaComoEstava)
+{
+    const CasoEntrega &c = GetParam();
+    const int id = linha(c.linha, pelaVenda(c.via) ? vendaDeHoje() : 0);
+    if (HasFatalFailure())
+        return;
+    const char *colunas[] = {"CSTAT", "XMOTIVO", "NPROT", "CHAVE", "XML"};
+    QStringList antes;
+    for (const char *k : colunas)
+        antes << col(id, k).asString();
+    ASSERT_FALSE(antes.last().isEmpty());
+    const QString destino = pasta.filePath(S("entrega"));
+    ASSERT_TRUE(QDir().mkpath(destino));
+
+    term.config->setNF_Contigencia(c.contingencia);
+    leva(c.via, id, destino);
+    if (HasFatalFailure())
+        return;
+    for (int i = 0; i < int(std::size(colunas)); ++i)
+        EXPECT_EQ(col(id, colunas[i]).asString(), antes[i]) << colunas[i];
+    EXPECT_EQ(impressos.size(), imprime(c.via) ? 1 : 0);
+    EXPECT_EQ(QDir(destino).entryList({S("*.xml")}, QDir::Files).size(), exporta(c.via) ? 1 : 0);
+
+    if (c.linha == Linha::RascunhoDeContingencia) {
+        transmite(id);
+        ASSERT_EQ(pedidos("/a").size(), 1);
+        EXPECT_EQ(entre(pedidos("/a").last().corpo, "tpEmis"), "1");
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_NE(col(id, "CHAVE").asString(), antes[3]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ListaNFSemEntrega,
+    ::testing::Values(
+        CasoEntrega{"RascunhoNormalNoCupom", Linha::RascunhoNormal, Via::Cupom, true},
+        CasoEntrega{"RascunhoNormalExportado", Linha::RascunhoNormal, Via::ExportarSelecionada, true},
+        CasoEntrega{"Contingencia99NoCupom", Linha::Contingencia99, Via::Cupom, false},
+        CasoEntrega{"Contingencia99NoPeriodo", Linha::Contingencia99, Via::ExportarCliente, true},
+        CasoEntrega{"Consultada217NoA4", Linha::Consultada217, Via::A4, false},
+        CasoEntrega{"EnvioSemRespostaNoCupom", Linha::EnvioSemResposta, Via::Cupom, true},
+        CasoEntrega{"AutorizadaNoCupom", Linha::Autorizada65, Via::Cupom, true},
+        CasoEntrega{"AutorizadaNaVenda", Linha::Autorizada65, Via::VendaCupom, true},
+        CasoEntrega{"NFeAutorizadaNoA4", Linha::Autorizada55, Via::A4, true},
+        CasoEntrega{"NFeAutorizadaNoPeriodo", Linha::Autorizada55, Via::ExportarCliente, true},
+        CasoEntrega{"RascunhoDeContingenciaPorEmail", Linha::RascunhoDeContingencia, Via::Email, true}),
+    [](const ::testing::TestParamInfo<CasoEntrega> &i) { return std::string(i.param.nome); });
+
+// "Excluir" in administrator mode never deletes a note whose key the customer
+// holds, told by its stored row and document: a 99, an older row whose 99 an answer
+// replaced, a draft whose receipt was printed. A draft never printed (contingency
+// or not) and a key registered by hand are deleted after the confirmation.
+struct CasoExclusao {
+    const char *nome;
+    Linha linha;
+    bool excluida;
+};
+void PrintTo(const CasoExclusao &c, std::ostream *os) { *os << c.nome; }
+
+class ListaNFExclusao : public ListaNFEntrega, public ::testing::WithParamInterface<CasoExclusao>
+{
+};
+
+TEST_P(ListaNFExclusao, SoSaiALinhaCujaChaveNaoFoiEntregue)
+{
+    const CasoExclusao &c = GetParam();
+    const int id = linha(c.linha);
+    if (HasFatalFailure())
+        return;
+    term.config->setADM(true);
+    abre();
+    tela->setModeloIndice(1);
+    seleciona(id);
+    if (c.excluida)
+        roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da NF selecionada?"), true);
+    else
+        roteiro->espera(Dialogos::Tipo::Aviso, S("NFC-e emitida em contingência já foi entregue ao cliente e precisa "
+                                                 "ser transmitida: não pode ser excluída!"));
+    clica("btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(S(" | ")).toStdString();
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), c.excluida ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ListaNFExclusao,
+                         ::testing::Values(CasoExclusao{"Contingencia99", Linha::Contingencia99, false},
+                                           CasoExclusao{"Consultada217", Linha::Consultada217, false},
+                                           CasoExclusao{"EnvioSemResposta", Linha::EnvioSemResposta, false},
+                                           CasoExclusao{"RascunhoImpresso", Linha::RascunhoImpresso, false},
+                                           CasoExclusao{"RascunhoDeContingencia", Linha::RascunhoDeContingencia, true},
+                                           CasoExclusao{"RascunhoNormal", Linha::RascunhoNormal, true},
+                                           CasoExclusao{"ChaveGerada98", Linha::ChaveGerada98, true}),
+                         [](const ::testing::TestParamInfo<CasoExclusao> &i) { return std::string(i.param.nome); });
 
 // A key registered by hand (98) that the authority does not know yet (217) stays
 // 98: the next query still goes by that key.

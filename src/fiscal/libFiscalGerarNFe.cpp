@@ -116,18 +116,6 @@ void identificacao(Montagem &m, const QDateTime &agora, bool contingencia)
     }
 }
 
-// The moments of the document held in the offset the writer writes them in, the
-// instant kept: the key, the XML and a printout made from the model (the receipt at
-// the sale, the DANFE after a send) tell the same date and clock, whatever zone the
-// machine's clock runs in.
-void momentosNoFuso(TIde &ide, const TTimeZoneConf &fuso)
-{
-    const QString uf = CodigoUFparaUF(ide.cUF);
-    ide.dhEmi = MomentoNoFuso(ide.dhEmi, uf, fuso);
-    ide.dhSaiEnt = MomentoNoFuso(ide.dhSaiEnt, uf, fuso);
-    ide.dhCont = MomentoNoFuso(ide.dhCont, uf, fuso);
-}
-
 // Every address field from the issuer's settings, its state included.
 void emitente(Montagem &m)
 {
@@ -688,7 +676,12 @@ void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar, QString *avisos)
     // as not found, with the path looked at, and one never given as such.
     if (!ConfigurarNFe(componente))
         exigeCertificado(config());
-    momentosNoFuso(nfe.ide, componente.Configuracoes().WebServices().TimeZoneConf());
+    // The moments of the document held in the offset the writer writes them in, the
+    // instant kept: the key, the XML and a printout made from the model (the receipt at
+    // the sale, the DANFE after a send) tell the same date and clock, whatever zone the
+    // machine's clock runs in.
+    MomentosNoFuso(nfe.ide.cUF, componente.Configuracoes().WebServices().TimeZoneConf(),
+                   {&nfe.ide.dhEmi, &nfe.ide.dhSaiEnt, &nfe.ide.dhCont});
     componente.NotasFiscais().Assinar();
     if (validar)
         componente.NotasFiscais().Validar();

@@ -1,5 +1,11 @@
 #include "ImpressaoGravada.h"
 
+#include "FerramentasPdf.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
 namespace ImpressaoGravada {
 
 QStringList Textos(const relatorio::Documento &d, int pagina)
@@ -17,6 +23,14 @@ QString TextoTudo(const relatorio::Documento &d)
     for (int i = 0; i < d.quantidade(); ++i)
         r << Textos(d, i);
     return r.join(u'\n');
+}
+
+QString TextoDoPdf(const relatorio::Documento &d, const QString &arquivo)
+{
+    QString erro;
+    EXPECT_TRUE(d.salvaPDF(arquivo, QString(), QString(), &erro)) << erro.toStdString();
+    FerramentasPdf::Guarda(arquivo, QFileInfo(arquivo).fileName());
+    return FerramentasPdf::Texto(arquivo).simplified();
 }
 
 SaidaGravada::SaidaGravada()

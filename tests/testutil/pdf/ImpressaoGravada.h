@@ -15,6 +15,9 @@ namespace ImpressaoGravada {
 // The texts a laid-out document prints, page by page.
 QStringList Textos(const relatorio::Documento &d, int pagina);
 QString TextoTudo(const relatorio::Documento &d);
+// The document saved as the PDF file `arquivo` (kept among the run's printouts under
+// its file name) and the text pdftotext reads from it, on one line.
+QString TextoDoPdf(const relatorio::Documento &d, const QString &arquivo);
 
 // Records every print request in place of the printer while alive.
 class SaidaGravada

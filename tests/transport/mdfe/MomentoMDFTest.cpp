@@ -8,7 +8,6 @@
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/model/MDFeClasses.h"
 #include "testutil/FusoDaMaquina.h"
-#include "testutil/pdf/FerramentasPdf.h"
 #include "testutil/pdf/ImpressaoGravada.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
@@ -108,11 +107,7 @@ protected:
     // The recorded printout as a PDF in the test folder: its text on one line.
     QString textoDoPdf(const relatorio::Documento &doc, const QString &nome)
     {
-        const QString arquivo = arquivos.filePath(nome);
-        QString erro;
-        EXPECT_TRUE(doc.salvaPDF(arquivo, QString(), QString(), &erro)) << erro.toStdString();
-        FerramentasPdf::Guarda(arquivo, nome);
-        return FerramentasPdf::Texto(arquivo).simplified();
+        return ImpressaoGravada::TextoDoPdf(doc, arquivos.filePath(nome));
     }
 
     ImpressaoGravada::SaidaGravada saida;

@@ -3,39 +3,17 @@
 // clock (SC, -03:00), the instant kept.
 #include "FixturaCTE.h"
 
-#include "cte/component/Conhecimentos.h"
-#include "cte/component/ZIDeCTe.h"
-#include "cte/model/CTeClasses.h"
+#include "ViradaDoMesCTe.h"
+
 #include "testutil/FusoDaMaquina.h"
 #include "testutil/pdf/ImpressaoGravada.h"
-#include "testutil/schemas/ValidacaoSchema.h"
 
 namespace {
 
-const char *const kNs = "http://www.portalfiscal.inf.br/cte";
+using ViradaDoMesCTe::Momento;
+using ViradaDoMesCTe::Tag;
 
-// 01:30 on 1 December on the machine's clock (its zone set to UTC before it is read):
-// 22:30 on 30 November in the issuer's state.
-QDateTime viradaDoMes() { return QDateTime(QDate(2026, 12, 1), QTime(1, 30)); }
-
-QString tag(const QByteArray &xml, const char *nome)
-{
-    const QStringList l = TextosXPath(xml, (QByteArray("//c:ide/c:") + nome).constData(), "c", kNs);
-    return l.size() == 1 ? l.first() : QStringLiteral("<%1 nós>").arg(l.size());
-}
-
-// "yyMM" of a written moment ("2026-11-30T22:30:00-03:00" gives "2611").
-QString anoMes(const QString &momento) { return momento.mid(2, 2) + momento.mid(5, 2); }
-
-struct CasoMomento {
-    const char *nome;
-    bool contingencia;
-    const char *tpEmis;
-};
-
-void PrintTo(const CasoMomento &c, std::ostream *os) { *os << c.nome; }
-
-class MomentoCTe : public EmissaoCTE, public ::testing::WithParamInterface<CasoMomento>
+class MomentoCTe : public EmissaoCTE, public ::testing::WithParamInterface<ViradaDoMesCTe::Caso>
 {
 protected:
     FusoDaMaquina utc{"UTC"};
@@ -46,7 +24,7 @@ protected:
 // the written date and clock (dhCont too, in contingency).
 TEST_P(MomentoCTe, AtTheTurnOfTheMonthTheKeyAndTheModelFollowTheWrittenMoment)
 {
-    const CasoMomento &c = GetParam();
+    const ViradaDoMesCTe::Caso &c = GetParam();
     cfg().setNF_Contigencia(c.contingencia);
     partes();
     const int id = linha(1, 260);
@@ -54,31 +32,12 @@ TEST_P(MomentoCTe, AtTheTurnOfTheMonthTheKeyAndTheModelFollowTheWrittenMoment)
     cte::TZIDeCTe componente;
     TCTE t = cte();
     t.ID_CTE = id;
-    t.Agora = [] { return viradaDoMes(); };
+    t.Agora = [] { return Momento(); };
     t.GerarCTe(componente, true);
-    const QByteArray xml = componente.Conhecimentos().Items(0)->XMLAssinado().toUtf8();
-    const cte::TIde &ide = componente.Conhecimentos().Items(0)->CTe().ide;
-
-    EXPECT_EQ(tag(xml, "dhEmi"), QStringLiteral("2026-11-30T22:30:00-03:00"));
-    const QString chave = TextosXPath(xml, "//c:infCte/@Id", "c", kNs).value(0).mid(3);
-    ASSERT_EQ(chave.size(), 44);
-    EXPECT_EQ(chave.mid(2, 4), QStringLiteral("2611"));
-    EXPECT_EQ(chave.mid(2, 4), anoMes(tag(xml, "dhEmi")));
-    EXPECT_EQ(chave.mid(34, 1), QString::fromLatin1(c.tpEmis));
-    EXPECT_EQ(ide.dhEmi, viradaDoMes()) << "the instant changed";
-    EXPECT_EQ(ide.dhEmi.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), QStringLiteral("30/11/2026 22:30:00"));
-    EXPECT_EQ(ide.dhEmi.offsetFromUtc(), -3 * 3600);
-    if (c.contingencia) {
-        EXPECT_EQ(tag(xml, "dhCont"), QStringLiteral("2026-11-30T22:30:00-03:00"));
-        EXPECT_EQ(ide.dhCont.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")), QStringLiteral("30/11/2026 22:30:00"));
-    } else {
-        EXPECT_TRUE(TextosXPath(xml, "//c:ide/c:dhCont", "c", kNs).isEmpty());
-    }
+    ViradaDoMesCTe::Confere(componente, c.contingencia, c.tpEmis);
 }
 
-INSTANTIATE_TEST_SUITE_P(, MomentoCTe,
-                         ::testing::Values(CasoMomento{"Normal", false, "1"}, CasoMomento{"Contingency", true, "7"}),
-                         [](const ::testing::TestParamInfo<CasoMomento> &i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(, MomentoCTe, ViradaDoMesCTe::kCasos, ViradaDoMesCTe::NomeDoCaso);
 
 class MomentoCTeAutoridade : public EmissaoCTEComAutoridade
 {
@@ -101,14 +60,14 @@ TEST_F(MomentoCTeAutoridade, TheDACTEOfTheSendShowsTheDocumentsMomentAsTheReprin
     filhos(id);
     TCTE t = cte();
     t.ID_CTE = id;
-    t.Agora = [] { return viradaDoMes(); };
+    t.Agora = [] { return Momento(); };
     ASSERT_TRUE(t.Transmitir(id));
     const auto col = [&](const char *c) {
         return valor(QStringLiteral("SELECT %1 FROM CTE WHERE ID = :ID").arg(QLatin1String(c)), {{"ID", id}});
     };
     ASSERT_EQ(col("CSTAT").asInteger(), 100) << col("XMOTIVO").asString().toStdString();
     const QByteArray xml = col("XML").asString().toUtf8();
-    EXPECT_EQ(tag(xml, "dhEmi"), QStringLiteral("2026-11-30T22:30:00-03:00"));
+    EXPECT_EQ(Tag(xml, "dhEmi"), QStringLiteral("2026-11-30T22:30:00-03:00"));
     EXPECT_EQ(col("CHAVE").asString().mid(2, 4), QStringLiteral("2611"));
     ASSERT_EQ(saida.pedidos.size(), 1u);
 

@@ -157,6 +157,14 @@ protected:
         QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnEditar")), Qt::LeftButton);
     }
 
+    // While alive, the list screen's waits are recorded in `pausas`, never slept.
+    struct PausasDaLista {
+        explicit PausasDaLista(QList<int> &p) { TFormMDF::setAguardar([&p](int ms) { p << ms; }); }
+        ~PausasDaLista() { TFormMDF::setAguardar({}); }
+        PausasDaLista(const PausasDaLista &) = delete;
+        PausasDaLista &operator=(const PausasDaLista &) = delete;
+    };
+
     std::unique_ptr<SefazFalsa> sefaz;
     std::unique_ptr<AutoridadeMDFe> autoridade;
     ImpressaoGravada::SaidaGravada saida;
@@ -759,10 +767,7 @@ TEST_F(EmailMotoristas, WithoutDriverAddressesTheOperatorIsAsked)
 TEST_F(EmissaoMDFAutoridade, TheListCancelsPausesThroughTheInjectedWaitAndConsults)
 {
     const int id = autorizado();
-    TFormMDF::setAguardar([this](int ms) { pausas << ms; });
-    struct Restaura {
-        ~Restaura() { TFormMDF::setAguardar({}); }
-    } restaura;
+    const PausasDaLista esperas{pausas};
     TFormMDF tela;
     ASSERT_TRUE(Telas::ativa(&tela));
     ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);
@@ -1128,10 +1133,7 @@ TEST_F(EmailMotoristas, TheListShowsTheStepsAndRemovesItsCallback)
 TEST_F(EmailMotoristas, TheEmailOfAContingencyDraftIsRefusedAndTheDraftStaysOne)
 {
     const int id = novo();
-    TFormMDF::setAguardar([this](int ms) { pausas << ms; });
-    struct Restaura {
-        ~Restaura() { TFormMDF::setAguardar({}); }
-    } restaura;
+    const PausasDaLista esperas{pausas};
     TFormMDF tela;
     ASSERT_TRUE(Telas::ativa(&tela));
     ASSERT_EQ(tela.Dados().campo(QStringLiteral("ID")).asInteger(), id);

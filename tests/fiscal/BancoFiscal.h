@@ -27,6 +27,31 @@ struct Terminal {
     ~Terminal();
 };
 
+// While it lives, the program's global settings and database objects are those of
+// terminal `t`: a screen or service object made meanwhile works as the program running
+// on that terminal does (another terminal acting while this one waits on a dialog).
+// The globals the program had come back at the end of its scope.
+class NoTerminal
+{
+public:
+    explicit NoTerminal(Terminal &t) : m_dm(DataModulo), m_config(Config)
+    {
+        DataModulo = t.dm.get();
+        Config = t.config.get();
+    }
+    ~NoTerminal()
+    {
+        DataModulo = m_dm;
+        Config = m_config;
+    }
+    NoTerminal(const NoTerminal &) = delete;
+    NoTerminal &operator=(const NoTerminal &) = delete;
+
+private:
+    TDataModulo *m_dm;
+    TConfig *m_config;
+};
+
 namespace BancoFiscalModelo {
 // The template database of these tests: the whole schema, built once per build.
 QString modelo();

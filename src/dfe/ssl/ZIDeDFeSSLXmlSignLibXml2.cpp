@@ -617,6 +617,16 @@ bool pedidoDoEmitente(xmlNode *assinado)
     return pedidos.contains(pai);
 }
 
+// Whether the signed element is a fiscal document (a note, a bill of lading of any kind,
+// a manifest), whose schema makes its issuer's group emit mandatory. The authority never
+// signs one of these: its answers sign infProt, infEvento, infInut and the like.
+bool documentoFiscal(xmlNode *assinado)
+{
+    static const QStringList documentos{QStringLiteral("infNFe"), QStringLiteral("infCte"),
+                                        QStringLiteral("infMDFe")};
+    return documentos.contains(nomeLocal(assinado));
+}
+
 // Whether the signed element is a note the tax office issued itself, whose group avulsa
 // names the office that signs it: procEmi 1 and, inside the access key (the Id: "NFe"
 // and cUF, AAMM, CNPJ ...), avulsa's own CNPJ, so the office signs a key of its own.
@@ -660,9 +670,10 @@ QList<xmlNode *> filhosComoOsLeitores(xmlNode *pai, const char *nome, QStringLis
 // tax office of a note it issued itself (avulsa: it signs, emit is the taxpayer; see
 // notaDaFazenda); for an event or a number voiding, the element's own CNPJ/CPF (its
 // author). Empty for anything else (an authority's answer): no issuer rule. Where the
-// issuer cannot be read as the schema places it (named more than once, or both ways,
-// a group or its CNPJ/CPF in another namespace, a group without either) `recusa` says
-// why and the signature is refused: the check never falls back to no issuer at all.
+// issuer cannot be read as the schema places it (a document without emit, a group named
+// more than once, or both ways, a group or its CNPJ/CPF in another namespace, a group
+// without either) `recusa` says why and the signature is refused: the check never falls
+// back to no issuer at all, and a document is never taken for an answer.
 QString emitenteDoDocumento(xmlNode *assinado, QString &recusa)
 {
     recusa.clear();
@@ -685,7 +696,13 @@ QString emitenteDoDocumento(xmlNode *assinado, QString &recusa)
     xmlNode *grupo = nullptr;
     if (!emit.isEmpty())
         grupo = !avulsa.isEmpty() && notaDaFazenda(assinado, avulsa.first()) ? avulsa.first() : emit.first();
-    else if (pedidoDoEmitente(assinado))
+    else if (documentoFiscal(assinado)) {
+        // A document without its issuer's group is no answer of the authority's: it names
+        // no one the certificate could be held against, so it is not trusted at all.
+        recusa = QStringLiteral("O documento não traz o grupo \"emit\" do emitente: o emitente não pode ser conferido "
+                                "e a assinatura foi recusada");
+        return {};
+    } else if (pedidoDoEmitente(assinado))
         grupo = assinado;
     else
         return {};

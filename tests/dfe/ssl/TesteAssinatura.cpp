@@ -297,6 +297,9 @@ TEST_F(Assinatura, DocumentoEmMemoriaTomaONamespacePadraoDoEscopo)
     TZIDeXmlNode *ide = inf->AdicionarFilho(QStringLiteral("ide"));
     TZIDeXmlNode *cUF = ide->AdicionarFilho(QStringLiteral("cUF"));
     cUF->AdicionarConteudo(QStringLiteral("35"));
+    // A note names its issuer, the holder of the signing certificate.
+    TZIDeXmlNode *emit = inf->AdicionarFilho(QStringLiteral("emit"));
+    emit->AdicionarFilho(QStringLiteral("CNPJ"))->AdicionarConteudo(QStringLiteral("11222333000181"));
     TZIDeXmlNode *outro = inf->AdicionarFilho(QStringLiteral("outro"), QStringLiteral("urn:outro"));
     TZIDeXmlNode *dentroOutro = outro->AdicionarFilho(QStringLiteral("dentro"));
     TZIDeXmlNode *prefixado = inf->AdicionarFilho(QStringLiteral("prefixado"), QStringLiteral("urn:p"), QStringLiteral("p"));

@@ -3,6 +3,7 @@
 // when signing and belongs to the issuer when that is asked.
 #include "Comum.h"
 
+#include "testutil/Ambiente.h"
 #include "testutil/PkiTeste.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -501,3 +504,117 @@ INSTANTIATE_TEST_SUITE_P(
         EmitenteIlegivel{"EventoSemCNPJ", true, "<CNPJ>11222333000181</CNPJ>", "",
                          "O documento não informa o CNPJ/CPF de quem o emitiu: assinatura recusada"}),
     [](const ::testing::TestParamInfo<EmitenteIlegivel> &i) { return std::string(i.param.nome); });
+
+// Each family's document names its issuer in emit, which its schema makes mandatory; only
+// the authority's answers name no one. A document without emit is no answer: signed by
+// a trusted certificate of another company (xmlsec1 accepts every signature here), it is
+// refused and the refusal says why; the family's document and event as the program makes
+// them are accepted from their issuer and refused from another company.
+namespace {
+
+// A family's signed document or event, as the program's tests keep it.
+struct Familia {
+    const char *nome;
+    const char *arquivo; // under tests/
+    const char *raiz;    // the signed element's parent, taken out of any envelope
+    const char *inf;     // the signed element
+    bool evento;
+};
+
+const Familia kFamilias[] = {
+    {"NFe", "dfe/ssl/dados/nfe.xml", "NFe", "infNFe", false},
+    {"CTe", "cte/dados/cte-normal.xml", "CTe", "infCte", false},
+    {"CTeOS", "cte/dados/cteos.xml", "CTeOS", "infCte", false},
+    {"MDFe", "dfe/soap/dados/mdfe.xml", "MDFe", "infMDFe", false},
+    {"EventoNFe", "dfe/ssl/dados/evento-cancelamento.xml", "evento", "infEvento", true},
+    {"EventoCTe", "dfe/soap/dados/eventoCTe.xml", "eventoCTe", "infEvento", true},
+    {"EventoMDFe", "dfe/soap/dados/eventoMDFe.xml", "eventoMDFe", "infEvento", true},
+};
+
+enum class Variante { ComoEmitido, SemEmitente };
+
+struct CasoFamilia {
+    Familia familia;
+    Variante variante;
+    const char *pfx;
+    // Refused: the whole reason; null: accepted.
+    const char *motivo;
+};
+
+void PrintTo(const CasoFamilia &c, std::ostream *os) { *os << c.familia.nome << '/' << c.pfx; }
+
+const char *const kOutraEmpresa =
+    "O certificado da assinatura (CNPJ/CPF 11444777000161) não pertence ao emitente do documento (11222333000181)";
+const char *const kSemEmit = "O documento não traz o grupo \"emit\" do emitente: o emitente não pode ser conferido e a "
+                             "assinatura foi recusada";
+
+std::vector<CasoFamilia> casosFamilias()
+{
+    std::vector<CasoFamilia> r;
+    for (const Familia &f : kFamilias) {
+        r.push_back({f, Variante::ComoEmitido, "ecnpj.pfx", nullptr});
+        r.push_back({f, Variante::ComoEmitido, "ecnpj-legacy.pfx", kOutraEmpresa});
+        if (!f.evento)
+            r.push_back({f, Variante::SemEmitente, "ecnpj-legacy.pfx", kSemEmit});
+    }
+    return r;
+}
+
+QByteArray documentoDaFamilia(const Familia &f)
+{
+    QFile arq(Ambiente::pastaFonte() + QStringLiteral("/tests/") + QLatin1String(f.arquivo));
+    if (!arq.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray todo = arq.readAll();
+    // The document itself, out of its processed envelope (cteProc, cteOSProc).
+    const QByteArray raiz(f.raiz);
+    const qsizetype i = todo.indexOf("<" + raiz + " ");
+    const qsizetype fim = todo.lastIndexOf("</" + raiz + ">");
+    if (i < 0 || fim < i)
+        return {};
+    return todo.mid(i, fim + raiz.size() + 3 - i);
+}
+
+class DocumentoDeCadaFamilia : public ConfiancaAssinatura, public ::testing::WithParamInterface<CasoFamilia>
+{
+};
+
+} // namespace
+
+TEST_P(DocumentoDeCadaFamilia, SoOEmitenteQueODocumentoNomeiaAssina)
+{
+    const CasoFamilia &c = GetParam();
+    QByteArray xml = documentoDaFamilia(c.familia);
+    ASSERT_FALSE(xml.isEmpty()) << c.familia.arquivo;
+    // Every family's test document names the company of ecnpj.pfx.
+    ASSERT_TRUE(xml.contains("<CNPJ>11222333000181</CNPJ>"));
+    if (c.variante == Variante::SemEmitente) {
+        const qsizetype i = xml.indexOf("<emit>");
+        const qsizetype f = xml.indexOf("</emit>");
+        ASSERT_TRUE(i > 0 && f > i);
+        xml.remove(i, f + 7 - i);
+        ASSERT_FALSE(xml.contains("emit>"));
+    }
+    const QString inf = QLatin1String(c.familia.inf);
+    const QByteArray assinado =
+        TesteSSL::facade(QLatin1String(c.pfx))->Assinar(xml, QLatin1String(c.familia.raiz), inf);
+    const auto independente = TesteSSL::xmlsec(assinado, inf);
+    EXPECT_TRUE(independente.ok) << independente.saida.toStdString();
+
+    msg.clear();
+    const bool aceito = verificador->ValidarAssinatura(assinado, msg, inf);
+    if (!c.motivo) {
+        EXPECT_TRUE(aceito) << msg.toStdString();
+    } else {
+        EXPECT_FALSE(aceito);
+        EXPECT_EQ(msg.toStdString(), std::string(c.motivo));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, DocumentoDeCadaFamilia, ::testing::ValuesIn(casosFamilias()),
+                         [](const ::testing::TestParamInfo<CasoFamilia> &i) {
+                             std::string n = i.param.familia.nome;
+                             n += i.param.variante == Variante::SemEmitente ? "SemEmit" : "ComoEmitido";
+                             n += i.param.motivo ? "PorOutraEmpresa" : "PeloEmitente";
+                             return n;
+                         });

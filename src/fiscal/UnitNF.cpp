@@ -451,7 +451,7 @@ void TFormNF::btnTransmitirClick()
     const int id = linhaInt("ID"), lido = linhaInt("CSTAT");
     if (NotaBloqueada(lido))
         return;
-    bool naoGerada = false;
+    bool naoGerada = false, alterada = false;
     QString causa;
     {
         TFiscal f;
@@ -463,9 +463,12 @@ void TFormNF::btnTransmitirClick()
             Protegido([&] { AtualizarLista(id); });
             throw;
         }
+        // A row another terminal changed meanwhile: the operator was told; the list
+        // shows it as it is now, and nothing follows.
+        alterada = f.AlteradaEmOutroTerminal;
         // A build that failed stored no XML and left its cause in XMOTIVO (a note
         // whose key has left the shop is never built: TransmitirNF said why).
-        if (f.CSTAT == 0 && lido != 98 && lido != 99) {
+        if (!alterada && f.CSTAT == 0 && lido != 98 && lido != 99) {
             QBuffer xml;
             xml.open(QIODevice::ReadWrite);
             f.ID_NF = id;
@@ -474,6 +477,8 @@ void TFormNF::btnTransmitirClick()
         causa = f.XMOTIVO;
         AtualizarLista(id);
     }
+    if (alterada)
+        return;
     // A note that could not be built has nothing to query: the operator gets the cause.
     if (naoGerada) {
         TQVBase::Aviso(S("A %1 não foi gerada e ficou pendente:\n%2\nCorrija a causa e transmita-a de novo.")
@@ -651,12 +656,14 @@ void TFormNF::btnExcluirClick()
     }
     // A contingency NFC-e has been printed and handed to the customer: it must
     // still reach the authority, so it is never deleted. Its stored row and document
-    // tell it, also once an answer has replaced its 99.
+    // tell it, also once an answer has replaced its 99. The row read here is the
+    // one the deletion is decided on: after the question it goes only while it still
+    // holds it (another terminal may print or send it meanwhile).
     TFiscal f;
     f.ID_NF = id;
-    if (f.ChaveEntregue() == 99) {
-        TQVBase::Aviso(S("NFC-e emitida em contingência já foi entregue ao cliente e precisa ser transmitida: não "
-                         "pode ser excluída!"));
+    const TFiscal::TEstadoNF lido = f.LerEstado();
+    if (TFiscal::ChaveEntregue(lido) == 99) {
+        TQVBase::Aviso(TFiscal::MotivoNaoExcluir(lido));
         return;
     }
     if (NotaBloqueada(status))
@@ -672,7 +679,10 @@ void TFormNF::btnExcluirClick()
         mostrar = BufDados.campo(S("ID")).asInteger();
         BufDados.setPosicao(linha);
     }
-    f.ExcluirNF();
+    if (!f.ExcluirNF(lido)) {
+        AtualizarLista(id);
+        return;
+    }
     AtualizarLista(mostrar);
 }
 

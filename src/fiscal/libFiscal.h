@@ -71,6 +71,39 @@ public:
     void CarregarTotais();
     // Also loads CSTAT.
     void CarregarCabecalho();
+
+    // --- the state of a row and the one move that changes it ---
+    // What a road decides on, read from NF row ID: the answer columns and the stored
+    // document. The document matters too: a rebuild at another terminal may keep the
+    // key, the status and the reason, and only its XML tells it apart.
+    struct TEstadoNF {
+        int ID = 0;          // the row read; 0: none read yet
+        bool existe = false; // false: no such row
+        int CSTAT = 0;
+        QString XMOTIVO, CHAVE, NPROT, XML;
+        bool operator==(const TEstadoNF &) const = default;
+    };
+    // NF ID_NF as stored now; EstadoLido receives it. With `travado` the row is read
+    // with its lock, which the caller's transaction holds until it ends.
+    TEstadoNF LerEstado(bool travado = false);
+    // Moves NF ID_NF from `lido`, the state the road decided on, to what `grava`
+    // writes: in one transaction the row is read with its lock; when it still holds
+    // `lido` exactly (status, reason, key, protocol and document), `recusa` (when
+    // given) may still refuse on that locked row with the reason it returns (shown,
+    // nothing written), else `grava` runs its statements in that same transaction
+    // (none: a check only) and the work is committed; EstadoLido then holds the row as
+    // left and the result is true. When the row no longer holds `lido` (another
+    // terminal changed it while the road waited on a dialog or on the authority),
+    // nothing is written, the operator is told "Esta NF foi alterada em outro
+    // terminal enquanto esta operação aguardava: nada foi gravado." followed by
+    // `oQueFazer`, CSTAT, XMOTIVO, NPROT and CHAVE (and EstadoLido) receive the row as
+    // it stands, AlteradaEmOutroTerminal is set, and the result is false. Every
+    // warning waits until the transaction has ended: the row is never held while the
+    // operator reads. A database failure rolls back and raises as any write does.
+    bool MoverEstado(const TEstadoNF &lido, const std::function<void()> &grava, const QString &oQueFazer,
+                     const std::function<QString(const TEstadoNF &)> &recusa = {});
+    // The mark of a row in state `estado` (see ChaveEntregue()).
+    static int ChaveEntregue(const TEstadoNF &estado);
     // Why a note of status `cstat` may not be built again (its XML has left the
     // shop: a contingency NFC-e handed to the customer, a key registered by
     // hand); empty when it may.
@@ -89,13 +122,17 @@ public:
     // NFC-e it prints: 99, "Gerada em contingência, transmitir o mais rápido
     // possível!", no protocol, the document's key, the XML kept (CSTAT, XMOTIVO,
     // NPROT and CHAVE receive them), whatever the contingency setting is now. Any
-    // other row is left as it is. True when the row was marked.
+    // other row is left as it is. True when the row was marked. The mark is stored
+    // only over the row the print loaded (CarregarXML): when another terminal has
+    // changed it since, nothing is stored, the operator is told and
+    // AlteradaEmOutroTerminal is set: the caller hands nothing over.
     bool EntregarContingencia(TZIDeNFe &nfe);
     // The warning of a settled note (100 "NF já Transmitida!", 101 "NF já
     // Cancelada!", 102 "Numeração Inutilizada!"); empty for any other status.
     static QString MotivoNotaFechada(int cstat);
     // CSTAT of NF ID_NF read with its row locked until the caller's transaction
     // ends: what a save decides on, inside its own transaction (0 without a row).
+    // EstadoLido receives the whole row, so the build's store goes over it.
     int StatusParaGravar();
     bool SalvarCabecalho();
     void DefinirCliente();
@@ -282,7 +319,12 @@ public:
     // A build that fails (a field the schema refuses, no certificate…) stores the
     // cause on the row as 0 "Falha na geração: …" (RegistrarPendencia) and
     // leaves the XML empty; the next issue builds the note again from its rows.
+    // Every write goes only over the state the road read at its start (or left by
+    // its own previous write): when another terminal has changed the row meanwhile
+    // (printed the draft, sent it, built it again), nothing more is written or sent
+    // and the operator is told (MoverEstado).
     void TransmitirNF(int idNF, int modelo, int status);
+    // Stored over EstadoLido (the row read now when it holds another row).
     void RegistrarPendencia(const QString &causa);
     // Tells the operator, after a send, that the sale was kept and why the
     // document of `modelo` is pending (nothing when authorised or in contingency).
@@ -296,9 +338,14 @@ public:
     // neither authorises, denies nor cancels it (no answer, 217, a refusal of its
     // send): the answer goes into the reason. A query of a draft built in
     // contingency whose answer does not decide on it is told and stores nothing.
+    // The answer goes only over the row as this object read or left it (EstadoLido;
+    // the row read now when it holds another row): the key that was sent or queried,
+    // the status decided on; a row changed meanwhile at another terminal (another
+    // send's 100 above all) keeps what it holds (MoverEstado).
     // True when the XML was stored.
     bool SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva = QString(),
                             const QString &causa = QString());
+    // EstadoLido receives the row the XML was read from.
     bool CarregarXML(QIODevice &stream);
     void ConsultarNF();
     void ConsultarChave(const QString &chave);
@@ -415,8 +462,10 @@ public:
     // Voids the number of ID_NF. Only a voiding the authority confirms (102, or 563:
     // voided before) marks the row 102 and drops its sale link; a failure (no answer,
     // a rejection) is reported and changes nothing. A contingency NFC-e (99, see
-    // ChaveEntregue) is refused with the reason: the customer holds it. True when
-    // voided.
+    // ChaveEntregue) is refused with the reason: the customer holds it; so is a
+    // settled note (MotivoNotaFechada), decided again with the row locked right
+    // before the call. The answer is stored only over the row as read (MoverEstado).
+    // True when voided.
     bool InutilizarNF();
     // A new NF (status 0, next number of Modelo) copied from ID_NF with its side rows
     // and items; duplicates and events are not copied. ID_NF receives the copy.
@@ -424,6 +473,15 @@ public:
     // Copies item `idItem` with its tax rows into NF `idNF`; the new item's id.
     int DuplicarItem(int idNF, int idItem);
     void ExcluirNF();
+    // Deletes NF ID_NF only while it still holds `lido`, the state its deletion was
+    // decided on before the operator's question, and the rules decided again on the
+    // locked row still let it go: a key the customer holds (ChaveEntregue 99) and a
+    // settled note (MotivoNotaFechada) are refused with their reason. True when
+    // deleted (MoverEstado tells the rest).
+    bool ExcluirNF(const TEstadoNF &lido);
+    // Why a row in state `estado` may not be deleted (a key the customer holds, a
+    // settled note); empty when it may.
+    static QString MotivoNaoExcluir(const TEstadoNF &estado);
     // Records CHAVE (issued elsewhere) as an NF with the given model, series, number,
     // dates and status; an existing key only gives its ID_NF. The full note is then
     // fetched by the distribution service (BaixarNFPorChave).
@@ -507,6 +565,12 @@ public:
     // Operation options
     QString Local;
     bool PedirDocumento = false, EnvioXMLAuto = false;
+    // The row this object's last road read or left: what its next write goes over.
+    // LimparCampos keeps it (it is no field of the row).
+    TEstadoNF EstadoLido;
+    // Set by the last move that found the row changed at another terminal (nothing
+    // written, the operator told); cleared by every move.
+    bool AlteradaEmOutroTerminal = false;
 
 private:
     // The bare object, before the defaults.
@@ -519,6 +583,12 @@ private:
     // caller's guard; returns its ID.
     int gravaNFDaVenda(int venda, int modelo, int cliente);
     int novoCodigoNumerico(int numero);
+    // EstadoLido when it is ID_NF's, otherwise the row read now.
+    TEstadoNF estadoDaLeitura();
+    // The stores of TransmitirNF, each over the state it is given.
+    bool gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const QString &chaveReserva,
+                      const QString &causa);
+    void gravaPendencia(const TEstadoNF &lido, const QString &causa);
     void ratear(int idNF, const QString &coluna, Currency valor, const QString &erro);
 
     TDataModulo *m_dm;

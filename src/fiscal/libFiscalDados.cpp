@@ -162,11 +162,7 @@ QString TFiscal::MotivoNotaFechada(int cstat)
 
 int TFiscal::StatusParaGravar()
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID WITH LOCK"), {{"ID", ID_NF}},
-                                QStringLiteral("Erro ao carregar NF!\r"));
-    const int cstat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
-    dm().Query().fecha();
-    return cstat;
+    return LerEstado(true).CSTAT;
 }
 
 bool TFiscal::SalvarCabecalho()

@@ -107,8 +107,11 @@ bool exporta(TFiscal &f, TZIDeNFe &nfe, int modelo, bool a4, const QString &logo
     }
     if (!QDir().mkpath(pasta))
         throw ErroLocalizado(QStringLiteral("Não foi possível criar a pasta \"") + pasta + QStringLiteral("\"!"));
-    // The files go to the customer: a contingency draft leaves the shop with them.
+    // The files go to the customer: a contingency draft leaves the shop with them,
+    // unless another terminal changed it since it was loaded (then nothing goes).
     f.EntregarContingencia(nfe);
+    if (f.AlteradaEmOutroTerminal)
+        return false;
     configuraImpressao(f, nfe, modelo);
     imprime(f, nfe, modelo, a4, logoA4, pasta);
     if (!nfe.NotasFiscais().Items(0)->GravarXML(f.CHAVE + QStringLiteral(".xml"), pasta))
@@ -131,6 +134,8 @@ void TFiscal::ImprimirCupom()
         return;
     }
     EntregarContingencia(nfe);
+    if (AlteradaEmOutroTerminal)
+        return;
     configuraImpressao(*this, nfe, 65);
     imprime(*this, nfe, 65, false, QString());
 }
@@ -146,6 +151,8 @@ void TFiscal::ImprimirA4()
     if (modelo != 55 && modelo != 65)
         return;
     EntregarContingencia(nfe);
+    if (AlteradaEmOutroTerminal)
+        return;
     configuraImpressao(*this, nfe, modelo);
     imprime(*this, nfe, modelo, true, Caminhos::CaminhoArmazenado(config().NF_Local_LogoNFe()));
 }

@@ -66,20 +66,28 @@ bool TFiscal::InutilizarNF()
         TQVBase::Aviso(QStringLiteral("Série ou número da NF inválido!"));
         return false;
     }
-    // The customer holds the contingency NFC-e of this number: it must still be
-    // sent as it is, so its number is never voided.
-    if (ChaveEntregue() == 99) {
-        TQVBase::Aviso(QStringLiteral("Esta NFC-e foi emitida em contingência e já foi entregue ao cliente com a sua "
-                                      "chave: a numeração não pode ser inutilizada.\r")
-                       + (config().NF_Contigencia()
-                              ? QStringLiteral("Transmita-a quando a contingência for desligada.")
-                              : QStringLiteral("Transmita-a agora: a contingência já está desligada.")));
-        return false;
-    }
+    // The row the voiding is decided on; its answer is stored only over it.
+    const TEstadoNF lido = LerEstado();
+    const QString refazer =
+        QStringLiteral("Confira a NF na lista recarregada e inutilize-a de novo, se ainda for preciso.");
 
     TConfig &cfg = config();
     TZIDeNFe nfe;
     ConfigurarNFe(nfe);
+    // Decided again with the row locked, right before the call: the list decided on
+    // the row it showed, and another terminal may have sent or printed it since.
+    // The customer holds the contingency NFC-e of this number: it must still be sent
+    // as it is, so its number is never voided; nor is a settled note's.
+    const auto recusa = [&cfg](const TEstadoNF &e) -> QString {
+        if (ChaveEntregue(e) == 99)
+            return QStringLiteral("Esta NFC-e foi emitida em contingência e já foi entregue ao cliente com a sua "
+                                  "chave: a numeração não pode ser inutilizada.\r")
+                   + (cfg.NF_Contigencia() ? QStringLiteral("Transmita-a quando a contingência for desligada.")
+                                           : QStringLiteral("Transmita-a agora: a contingência já está desligada."));
+        return MotivoNotaFechada(e.CSTAT);
+    };
+    if (!MoverEstado(lido, {}, refazer, recusa))
+        return false;
     QString falha;
     try {
         nfe.WebServices().InutilizarNumeracao(cfg.CNPJEmissor(), JustificativaInutilizacao, Agora().date().year(),
@@ -108,13 +116,21 @@ bool TFiscal::InutilizarNF()
         TQVBase::Aviso(QStringLiteral("Não foi possível inutilizar a numeração da NF!\r") + causa);
         return false;
     }
+    // The number is voided at the authority; the row takes it only while it still
+    // holds what was read (another terminal's answer stored meanwhile stays).
+    if (!MoverEstado(
+            lido,
+            [&] {
+                d.Comando(QStringLiteral("UPDATE NF SET ID_VENDA = NULL, CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = "
+                                         ":XMOTIVO WHERE ID = :ID"),
+                          {{"CSTAT", cstat}, {"NPROT", nprot}, {"XMOTIVO", xmotivo.left(255)}, {"ID", ID_NF}},
+                          QStringLiteral("Erro ao inutilizar a NF!\r"));
+            },
+            refazer))
+        return false;
     CSTAT = cstat;
     NPROT = nprot;
     XMOTIVO = xmotivo;
-    d.Comando(QStringLiteral("UPDATE NF SET ID_VENDA = NULL, CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = :XMOTIVO "
-                           "WHERE ID = :ID"),
-            {{"CSTAT", CSTAT}, {"NPROT", NPROT}, {"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}},
-            QStringLiteral("Erro ao inutilizar a NF!\r"));
     return true;
 }
 
@@ -259,6 +275,28 @@ void TFiscal::ExcluirNF()
             QStringLiteral("Erro ao excluir NF!\r"));
 }
 
+QString TFiscal::MotivoNaoExcluir(const TEstadoNF &estado)
+{
+    // A contingency NFC-e has been printed and handed to the customer: it must still
+    // reach the authority, so it is never deleted. Its stored row and document tell
+    // it, also once an answer has replaced its 99.
+    if (ChaveEntregue(estado) == 99)
+        return QStringLiteral("NFC-e emitida em contingência já foi entregue ao cliente e precisa ser transmitida: "
+                              "não pode ser excluída!");
+    return MotivoNotaFechada(estado.CSTAT);
+}
+
+bool TFiscal::ExcluirNF(const TEstadoNF &lido)
+{
+    // The operator confirmed the deletion of the row as it was read before the
+    // question; another terminal may have printed or sent it while the question was
+    // open. The rules are decided again on the locked row.
+    return MoverEstado(
+        lido, [this] { ExcluirNF(); },
+        QStringLiteral("Confira a NF na lista recarregada e exclua-a de novo, se ainda for preciso."),
+        [](const TEstadoNF &e) { return MotivoNaoExcluir(e); });
+}
+
 void TFiscal::RegistrarNFPorChave()
 {
     CHAVE = CHAVE.trimmed();
@@ -304,6 +342,9 @@ bool TFiscal::BaixarNFPorChave()
         return false;
     }
     TConfig &cfg = config();
+    // The row the fetched note is stored over: as it is before the call.
+    ID_NF = idNF;
+    const TEstadoNF lido = LerEstado();
     TZIDeNFe nfe;
     Modelo = chave.mid(20, 2).toInt();
     ConfigurarNFe(nfe);
@@ -332,16 +373,24 @@ bool TFiscal::BaixarNFPorChave()
         const TProcNFe &prot = nota.NFe().protNFe;
         if (nota.NumID() != chave || prot.chNFe != chave || prot.nProt.trimmed().isEmpty())
             continue;
-        CSTAT = prot.cStat;
-        NPROT = prot.nProt.trimmed();
-        XMOTIVO = prot.xMotivo;
-        CHAVE = chave;
         ID_NF = idNF;
-        dm().Comando(QStringLiteral("UPDATE NF SET CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = :XMOTIVO, XML = :XML WHERE "
-                               "ID = :ID"),
-                {{"CSTAT", CSTAT}, {"NPROT", NPROT}, {"XMOTIVO", XMOTIVO.left(255)}, {"XML", nota.XMLOriginal()},
-                 {"ID", idNF}},
-                QStringLiteral("Erro ao salvar XML!\r"));
+        const int cstat = prot.cStat;
+        const QString nprot = prot.nProt.trimmed(), xmotivo = prot.xMotivo;
+        if (!MoverEstado(
+                lido,
+                [&] {
+                    dm().Comando(QStringLiteral("UPDATE NF SET CSTAT = :CSTAT, NPROT = :NPROT, XMOTIVO = :XMOTIVO, "
+                                                "XML = :XML WHERE ID = :ID"),
+                                 {{"CSTAT", cstat}, {"NPROT", nprot}, {"XMOTIVO", xmotivo.left(255)},
+                                  {"XML", nota.XMLOriginal()}, {"ID", idNF}},
+                                 QStringLiteral("Erro ao salvar XML!\r"));
+                },
+                QStringLiteral("Confira a NF na lista recarregada e consulte-a de novo, se ainda for preciso.")))
+            return false;
+        CSTAT = cstat;
+        NPROT = nprot;
+        XMOTIVO = xmotivo;
+        CHAVE = chave;
         return true;
     }
     TQVBase::Aviso(QStringLiteral("A distribuição de DF-e não devolveu a nota completa da chave ") + chave

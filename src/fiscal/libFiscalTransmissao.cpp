@@ -84,49 +84,61 @@ int marcaDaChave(int cstat, const QString &motivo, const NotaFiscal *nota)
     return contingenciaOffline(*nota) ? 99 : 0;
 }
 
+// What the operator does after a send, build or query that found its row changed at
+// another terminal.
+const QString RefazerTransmissao =
+    QStringLiteral("Confira a NF na lista recarregada e transmita-a de novo, se ainda for preciso.");
+const QString RefazerConsulta =
+    QStringLiteral("Confira a NF na lista recarregada e consulte-a de novo, se ainda for preciso.");
+
 } // namespace
+
+int TFiscal::ChaveEntregue(const TEstadoNF &estado)
+{
+    if (!estado.existe)
+        return 0;
+    TZIDeNFe guardada;
+    const bool temNota = FiscalGrupos::LeNotaGuardada(estado.XML, guardada);
+    return marcaDaChave(estado.CSTAT, estado.XMOTIVO, temNota ? guardada.NotasFiscais().Items(0) : nullptr);
+}
 
 int TFiscal::ChaveEntregue()
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO, XML FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
-                                QStringLiteral("Erro ao carregar XML!\r"));
-    const int cstat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
-    const QString motivo = q.eof() ? QString() : q.campo(QStringLiteral("XMOTIVO")).asString();
-    const QString xml = q.eof() ? QString() : q.campo(QStringLiteral("XML")).asString();
-    dm().Query().fecha();
-    TZIDeNFe guardada;
-    const bool temNota = FiscalGrupos::LeNotaGuardada(xml, guardada);
-    return marcaDaChave(cstat, motivo, temNota ? guardada.NotasFiscais().Items(0) : nullptr);
+    return ChaveEntregue(LerEstado());
 }
 
 bool TFiscal::EntregarContingencia(TZIDeNFe &nfe)
 {
+    AlteradaEmOutroTerminal = false;
     if (nfe.NotasFiscais().Count() == 0 || !contingenciaOffline(*nfe.NotasFiscais().Items(0)))
         return false;
-    // The row is read locked and marked in one piece of work: a send or a save of
-    // another terminal never slips in between.
-    TDataModulo &d = dm();
-    TGuardaTransacao guarda(d.Transacao());
-    TFbQuery &q = d.Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO FROM NF WHERE ID = :ID WITH LOCK"),
-                             {{"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
-    const bool entrega = !q.eof()
-                         && rascunho(q.campo(QStringLiteral("CSTAT")).asInteger(),
-                                     q.campo(QStringLiteral("XMOTIVO")).asString());
-    d.Query().fecha();
-    if (entrega) {
-        // What Transmitir stores for the contingency NFC-e it prints; the stored
-        // document stays as it was signed, under its own key.
+    // The row as the print loaded it, its document the one in `nfe`: only a draft is
+    // marked, and only while the row still holds it (the same key and document) at
+    // the locked write; another terminal may have built, printed or sent it since.
+    const TEstadoNF lido = estadoDaLeitura();
+    if (!rascunho(lido.CSTAT, lido.XMOTIVO))
+        return false;
+    // What Transmitir stores for the contingency NFC-e it prints; the stored
+    // document stays as it was signed, under its own key.
+    const QString chave = nfe.NotasFiscais().Items(0)->NumID();
+    const bool marcada = MoverEstado(
+        lido,
+        [&] {
+            dm().Comando(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, "
+                                        "NPROT = :NPROT WHERE ID = :ID"),
+                         {{"CHAVE", chave}, {"CSTAT", 99}, {"XMOTIVO", MotivoContingencia}, {"NPROT", QString()},
+                          {"ID", ID_NF}},
+                         QStringLiteral("Erro ao salvar retorno!\r"));
+        },
+        QStringLiteral("Nada foi impresso nem exportado: confira a situação da NF e repita a operação, se "
+                       "ainda for preciso."));
+    if (marcada) {
         CSTAT = 99;
         NPROT.clear();
         XMOTIVO = MotivoContingencia;
-        CHAVE = nfe.NotasFiscais().Items(0)->NumID();
-        d.Comando(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT "
-                                 "WHERE ID = :ID"),
-                  {{"CHAVE", CHAVE}, {"CSTAT", CSTAT}, {"XMOTIVO", XMOTIVO}, {"NPROT", NPROT}, {"ID", ID_NF}},
-                  QStringLiteral("Erro ao salvar retorno!\r"));
+        CHAVE = chave;
     }
-    guarda.commit();
-    return entrega;
+    return marcada;
 }
 
 QString TFiscal::AvisoRespTec(TConfig &cfg)
@@ -163,14 +175,29 @@ QString TFiscal::AvisoRespTec(TConfig &cfg)
 
 void TFiscal::RegistrarPendencia(const QString &causa)
 {
+    gravaPendencia(estadoDaLeitura(), causa);
+}
+
+void TFiscal::gravaPendencia(const TEstadoNF &lido, const QString &causa)
+{
     // The whole text goes to the log; the row keeps what the operator needs to
     // put the note right (the first lines), and the caller tells the cashier.
     TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(ID_NF), causa, QStringLiteral("TFiscal::TransmitirNF"));
+    const QString motivo = FalhaGeracao + causa.simplified();
+    // Over the row as the failed build found it only: a row another terminal has
+    // printed or sent meanwhile is no draft to put back.
+    if (!MoverEstado(
+            lido,
+            [&] {
+                dm().Comando(QStringLiteral("UPDATE NF SET CSTAT = 0, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+                             {{"XMOTIVO", motivo.left(255)}, {"ID", ID_NF}},
+                             QStringLiteral("Erro ao salvar retorno!\r"));
+            },
+            RefazerTransmissao))
+        return;
     CSTAT = 0;
     NPROT.clear();
-    XMOTIVO = FalhaGeracao + causa.simplified();
-    dm().Comando(QStringLiteral("UPDATE NF SET CSTAT = 0, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
-            {{"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
+    XMOTIVO = motivo;
 }
 
 void TFiscal::AvisarPendencia(int modelo)
@@ -211,11 +238,26 @@ QString TFiscal::ChaveDoMotivo(const QString &motivo)
 
 bool TFiscal::CarregarXML(QIODevice &stream)
 {
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID_CLIENTE, XML, CHAVE FROM NF WHERE ID = :ID"),
-                           {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar XML!\r"));
+    // One read: the document and the state it is stored with, which a road that
+    // writes after it (a mark, an answer) writes over.
+    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID_CLIENTE, XML, CHAVE, CSTAT, XMOTIVO, NPROT FROM NF "
+                                               "WHERE ID = :ID"),
+                                {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar XML!\r"));
+    TEstadoNF e;
+    e.ID = ID_NF;
+    e.existe = !q.eof();
+    if (e.existe) {
+        e.CSTAT = q.campo(QStringLiteral("CSTAT")).asInteger();
+        e.XMOTIVO = q.campo(QStringLiteral("XMOTIVO")).asString();
+        e.CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
+        e.NPROT = q.campo(QStringLiteral("NPROT")).asString();
+        e.XML = q.campo(QStringLiteral("XML")).asString();
+    }
     CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
     ID_Cliente = q.campo(QStringLiteral("ID_CLIENTE")).asInteger();
     const QByteArray xml = q.campo(QStringLiteral("XML")).asString().toUtf8();
+    dm().Query().fecha();
+    EstadoLido = e;
     stream.write(xml);
     stream.seek(0);
     return !xml.isEmpty();
@@ -223,18 +265,23 @@ bool TFiscal::CarregarXML(QIODevice &stream)
 
 bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva, const QString &causa)
 {
+    return gravaRetorno(nfe, modo, estadoDaLeitura(), chaveReserva, causa);
+}
+
+bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const QString &chaveReserva,
+                           const QString &causa)
+{
+    AlteradaEmOutroTerminal = false;
     const bool temNota = nfe.NotasFiscais().Count() > 0;
     const NotaFiscal *nota = temNota ? nfe.NotasFiscais().Items(0) : nullptr;
-    // What the row carries before this answer: a key that has left the shop keeps it.
+    // What the row carried when the road read it, before this answer (the move below
+    // stores the answer only while it still does): a key that has left the shop keeps it.
     int marca = 0;
     QString motivoGuardado;
     bool rascunhoEmContingencia = false;
     if (modo == 1 || modo == 2) {
-        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
-                                    QStringLiteral("Erro ao salvar retorno!\r"));
-        const int guardado = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
-        motivoGuardado = q.eof() ? QString() : q.campo(QStringLiteral("XMOTIVO")).asString();
-        dm().Query().fecha();
+        const int guardado = lido.existe ? lido.CSTAT : 0;
+        motivoGuardado = lido.existe ? lido.XMOTIVO : QString();
         marca = marcaDaChave(guardado, motivoGuardado, nota);
         rascunhoEmContingencia = nota && rascunho(guardado, motivoGuardado) && contingenciaOffline(*nota);
     }
@@ -299,21 +346,28 @@ bool TFiscal::SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveRe
         TQVBase::Aviso(QStringLiteral("Consulta a uma chave muito antiga!"));
         CSTAT = 0;
     }
-    // The answer is stored whole: link, status and XML in one commit.
+    // The answer is stored whole (link, status and XML in one commit), and only over
+    // the row as the road read or left it: the key that was sent or queried, the
+    // status decided on. Another send's answer stored meanwhile (a 100 above all)
+    // stays.
     TDataModulo &d = dm();
-    TGuardaTransacao guarda(d.Transacao());
-    if (desvincula)
-        DesvincularVenda(ID_NF);
-    d.Comando(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT WHERE "
-                             "ID = :ID"),
-              {{"CHAVE", CHAVE}, {"CSTAT", CSTAT}, {"XMOTIVO", XMOTIVO.left(255)}, {"NPROT", NPROT}, {"ID", ID_NF}},
-              QStringLiteral("Erro ao salvar retorno!\r"));
-    if (temNota)
-        d.Comando(QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"),
-                  {{"XML", nfe.NotasFiscais().Items(0)->XMLOriginal()}, {"ID", ID_NF}},
-                  QStringLiteral("Erro ao salvar XML!\r"));
-    guarda.commit();
-    return temNota;
+    const bool gravado = MoverEstado(
+        lido,
+        [&] {
+            if (desvincula)
+                DesvincularVenda(ID_NF);
+            d.Comando(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT "
+                                     "WHERE ID = :ID"),
+                      {{"CHAVE", CHAVE}, {"CSTAT", CSTAT}, {"XMOTIVO", XMOTIVO.left(255)}, {"NPROT", NPROT},
+                       {"ID", ID_NF}},
+                      QStringLiteral("Erro ao salvar retorno!\r"));
+            if (temNota)
+                d.Comando(QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"),
+                          {{"XML", nfe.NotasFiscais().Items(0)->XMLOriginal()}, {"ID", ID_NF}},
+                          QStringLiteral("Erro ao salvar XML!\r"));
+        },
+        modo == 2 ? RefazerConsulta : RefazerTransmissao);
+    return gravado && temNota;
 }
 
 void TFiscal::TransmitirNF(int idNF, int modelo, int status)
@@ -335,7 +389,12 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     // rows, a draft that a save built in contingency included (it never left the
     // shop). The stored row and document tell it too: the status given may be older,
     // or an earlier answer may have replaced the 99.
-    const int marca = status == 98 || status == 99 ? status : ChaveEntregue();
+    // The row read here is what this road decides on; each of its writes goes only
+    // over it, or over what the road itself stored since (MoverEstado): a print or a
+    // send at another terminal while this one waits on a dialog is never undone.
+    const TEstadoNF lido = LerEstado();
+    TEstadoNF atual = lido;
+    const int marca = status == 98 || status == 99 ? status : ChaveEntregue(lido);
     if (marca == 99 && cfg.NF_Contigencia()) {
         TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
@@ -352,10 +411,15 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         TQVBase::Aviso(avisoRespTec);
     }
     const bool chaveEntregue = marca != 0;
+    // The stored document is the one of the row decided on.
+    const QByteArray xmlGuardado = lido.XML.toUtf8();
     QBuffer buf;
     buf.open(QIODevice::ReadWrite);
-    const bool guardado = chaveEntregue && CarregarXML(buf);
+    const bool guardado = chaveEntregue && !xmlGuardado.isEmpty();
     if (guardado) {
+        CHAVE = lido.CHAVE;
+        buf.write(xmlGuardado);
+        buf.seek(0);
         const QString chaveGuardada = CHAVE;
         nfe.NotasFiscais().LoadFromStream(buf);
         if (nfe.NotasFiscais().Count() == 0
@@ -382,10 +446,13 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
                 detalhe = nfe.NotasFiscais().Items(0)->ErroValidacaoCompleto();
             if (!detalhe.isEmpty())
                 TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(idNF), detalhe, QStringLiteral("Validação"));
-            RegistrarPendencia(QString::fromUtf8(e.what()));
+            gravaPendencia(lido, QString::fromUtf8(e.what()));
             return;
         }
-        SalvarRetornoSefaz(nfe, 0);
+        gravaRetorno(nfe, 0, lido, QString(), QString());
+        if (AlteradaEmOutroTerminal)
+            return;
+        atual = EstadoLido;
     } else {
         Modelo = modelo;
         ConfigurarNFe(nfe);
@@ -405,7 +472,9 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         nfe.SetDANFE(cupom.get());
     }
     if (modelo == 65 && cfg.NF_Contigencia() && !chaveEntregue) {
-        SalvarRetornoSefaz(nfe, 3);
+        gravaRetorno(nfe, 3, atual, QString(), QString());
+        if (AlteradaEmOutroTerminal)
+            return;
         // Offline the receipt goes in two copies: the consumer's, then the establishment's.
         cupom->ViaConsumidor = true;
         imprime(nfe);
@@ -413,6 +482,10 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         imprime(nfe);
         return;
     }
+    // Decided again right before the call: the document goes only while the row
+    // still holds what this road read or stored.
+    if (!MoverEstado(atual, {}, RefazerTransmissao))
+        return;
     QString causa;
     try {
         nfe.WebServices().Enviar().Limpar();
@@ -421,7 +494,9 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         // A failed send keeps the operator's sentence on the row; its technical text goes to the log.
         causa = TQVBase::TextoDoErro(e, QStringLiteral("NF %1").arg(idNF));
     }
-    SalvarRetornoSefaz(nfe, 1, QString(), causa);
+    gravaRetorno(nfe, 1, atual, QString(), causa);
+    if (AlteradaEmOutroTerminal)
+        return;
     if (CSTAT == 100)
         imprime(nfe);
     else if (XMOTIVO.startsWith(QStringLiteral("Status 100")))
@@ -448,11 +523,13 @@ void TFiscal::ConsultarNF()
                                               .arg(motivo));
         return;
     }
+    // The answer goes only over the row as read here.
+    const TEstadoNF lido = EstadoLido;
     TZIDeNFe nfe;
     nfe.NotasFiscais().LoadFromStream(buf);
     ConfigurarNFe(nfe);
     nfe.Consultar();
-    SalvarRetornoSefaz(nfe, 2);
+    gravaRetorno(nfe, 2, lido, QString(), QString());
 }
 
 void TFiscal::ConsultarChave(const QString &chave)
@@ -463,13 +540,15 @@ void TFiscal::ConsultarChave(const QString &chave)
     buf.open(QIODevice::ReadWrite);
     const bool temXML = CarregarXML(buf);
     const QString chaveGuardada = CHAVE;
+    // Every answer goes only over the row as read here (the key queried among it).
+    const TEstadoNF lido = EstadoLido;
     TZIDeNFe nfe;
     if (temXML) {
         nfe.NotasFiscais().LoadFromStream(buf);
         if (nfe.NotasFiscais().Count() > 0 && nfe.NotasFiscais().Items(0)->NumID() == chave) {
             ConfigurarNFe(nfe);
             nfe.Consultar();
-            SalvarRetornoSefaz(nfe, 2);
+            gravaRetorno(nfe, 2, lido, QString(), QString());
             return;
         }
         nfe.NotasFiscais().Clear();
@@ -477,17 +556,25 @@ void TFiscal::ConsultarChave(const QString &chave)
     ConfigurarNFe(nfe);
     nfe.Consultar(chave);
     if (!temXML || chaveGuardada.isEmpty() || chaveGuardada == chave) {
-        SalvarRetornoSefaz(nfe, 2, chave);
+        gravaRetorno(nfe, 2, lido, chave, QString());
         return;
     }
     // Another document than the stored one (the key of a 539): its answer is told in the
     // reason; the row keeps its key, status, protocol and document.
     const TNFeConsulta &c = nfe.WebServices().Consulta();
+    const QString motivo = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
+                               .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
+    if (!MoverEstado(
+            lido,
+            [&] {
+                dm().Comando(QStringLiteral("UPDATE NF SET XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+                             {{"XMOTIVO", motivo.left(255)}, {"ID", ID_NF}},
+                             QStringLiteral("Erro ao salvar retorno!\r"));
+            },
+            RefazerConsulta))
+        return;
     CHAVE = chaveGuardada;
-    XMOTIVO = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
-                  .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
-    dm().Comando(QStringLiteral("UPDATE NF SET XMOTIVO = :XMOTIVO WHERE ID = :ID"),
-            {{"XMOTIVO", XMOTIVO.left(255)}, {"ID", ID_NF}}, QStringLiteral("Erro ao salvar retorno!\r"));
+    XMOTIVO = motivo;
 }
 
 void TFiscal::ConsultarChaveDoMotivo(const QString &motivo)

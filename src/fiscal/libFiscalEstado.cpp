@@ -1,0 +1,82 @@
+// The state of an NF row as a road reads it, and the one move that changes it: every
+// road that writes the row's status, answer, key or document, or deletes the row,
+// writes only over the state it decided on. Several terminals share one database; a
+// road that waited on a dialog or on the authority finds the row as another terminal
+// may have left it.
+#include "fiscal/libFiscal.h"
+
+#include "app/QVBase.h"
+#include "database/QVDB.h"
+#include "platform/sql/GuardaTransacao.h"
+
+namespace {
+
+const QString AlteradaEmOutroTerminalTexto =
+    QStringLiteral("Esta NF foi alterada em outro terminal enquanto esta operação aguardava: nada foi gravado.");
+
+} // namespace
+
+TFiscal::TEstadoNF TFiscal::LerEstado(bool travado)
+{
+    TDataModulo &d = dm();
+    TFbQuery &q = d.Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO, CHAVE, NPROT, XML FROM NF WHERE ID = :ID")
+                                 + (travado ? QStringLiteral(" WITH LOCK") : QString()),
+                             {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar NF!\r"));
+    TEstadoNF e;
+    e.ID = ID_NF;
+    e.existe = !q.eof();
+    if (e.existe) {
+        e.CSTAT = q.campo(QStringLiteral("CSTAT")).asInteger();
+        e.XMOTIVO = q.campo(QStringLiteral("XMOTIVO")).asString();
+        e.CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
+        e.NPROT = q.campo(QStringLiteral("NPROT")).asString();
+        e.XML = q.campo(QStringLiteral("XML")).asString();
+    }
+    d.Query().fecha();
+    EstadoLido = e;
+    return e;
+}
+
+TFiscal::TEstadoNF TFiscal::estadoDaLeitura()
+{
+    return EstadoLido.ID == ID_NF && ID_NF != 0 ? EstadoLido : LerEstado();
+}
+
+bool TFiscal::MoverEstado(const TEstadoNF &lido, const std::function<void()> &grava, const QString &oQueFazer,
+                          const std::function<QString(const TEstadoNF &)> &recusa)
+{
+    AlteradaEmOutroTerminal = false;
+    TDataModulo &d = dm();
+    TEstadoNF atual;
+    QString motivoRecusa;
+    {
+        TGuardaTransacao guarda(d.Transacao());
+        atual = LerEstado(true);
+        if (atual == lido) {
+            if (recusa)
+                motivoRecusa = recusa(atual);
+            if (motivoRecusa.isEmpty()) {
+                if (grava)
+                    grava();
+                LerEstado(true);
+                guarda.commit();
+                return true;
+            }
+        }
+        // Nothing was written: the lock goes with the commit (and a caller's own
+        // transaction around this one is left whole).
+        guarda.commit();
+    }
+    if (!motivoRecusa.isEmpty()) {
+        TQVBase::Aviso(motivoRecusa);
+        return false;
+    }
+    AlteradaEmOutroTerminal = true;
+    CSTAT = atual.CSTAT;
+    XMOTIVO = atual.XMOTIVO;
+    NPROT = atual.NPROT;
+    CHAVE = atual.CHAVE;
+    TQVBase::Aviso(oQueFazer.isEmpty() ? AlteradaEmOutroTerminalTexto
+                                       : AlteradaEmOutroTerminalTexto + QStringLiteral("\r") + oQueFazer);
+    return false;
+}

@@ -1,0 +1,543 @@
+// Two terminals on one NF row. This terminal's road reads the row, decides and waits on
+// a dialog (or on the authority); another terminal, a second program object on the same
+// database, acts on the row meanwhile, from the dialog script. Whatever this road then
+// writes goes only over the row it decided on: a print, a send or a build of the other
+// terminal is never undone, the operator is told, and the row stays as the other
+// terminal left it. Beside each case, the same road with nobody else acting still writes.
+#include "FixturaNFGuardada.h"
+
+#include "app/RegistroFormularios.h"
+#include "database/TipoConexao.h"
+#include "fiscal/UnitNF.h"
+#include "fiscal/UnitNF_2.h"
+#include "platform/core/Literais.h"
+#include "testutil/banco/BancoTeste.h"
+#include "testutil/telas/Telas.h"
+
+#include <QBuffer>
+#include <QPushButton>
+#include <QTableView>
+
+#include <atomic>
+
+namespace {
+
+using ::Literais::S;
+
+const char *const Alterada = "Esta NF foi alterada em outro terminal enquanto esta operação aguardava: nada foi gravado.";
+const char *const MotivoContingencia = "Gerada em contingência, transmitir o mais rápido possível!";
+
+class DoisTerminaisNF : public NFGuardada
+{
+protected:
+    void SetUp() override
+    {
+        NFGuardada::SetUp();
+        if (HasFatalFailure())
+            return;
+        TFormNF::setAguardar([](int) {});
+        TRegistroFormularios::limpa();
+        // The other terminal: its own program folder and settings, the same database.
+        outro.abre(term.pasta.filePath(S("db.fdb")), tcWindowsLocalEmbarcado, 2);
+        if (HasFatalFailure())
+            return;
+        ConfiguraEmissorTeste(*outro.config, pasta.path());
+        outro.config->setNF_Local_Arquivos(pasta.filePath(S("docs-outro")));
+    }
+    void TearDown() override
+    {
+        roteiro->aoMostrar({});
+        tela.reset();
+        TFormNF::setAguardar({});
+        TRegistroFormularios::limpa();
+        NFGuardada::TearDown();
+    }
+
+    // While the first dialog of kind `tipo` holding `trecho` waits for this terminal's
+    // operator, the other terminal runs `acao` (once).
+    void duranteODialogo(Dialogos::Tipo tipo, const QString &trecho, std::function<void()> acao)
+    {
+        auto feito = std::make_shared<bool>(false);
+        roteiro->aoMostrar([this, tipo, trecho, feito, acao = std::move(acao)](const Dialogos::Pedido &p) {
+            if (*feito || p.tipo != tipo || !(p.instrucao + u'\n' + p.texto).contains(trecho))
+                return;
+            *feito = true;
+            NoTerminal no(outro);
+            acao();
+        });
+    }
+    // The other terminal prints the receipt of NF `id` (as its list's "Imprimir Cupom").
+    void outroImprime(int id)
+    {
+        TFiscal f;
+        f.ID_NF = id;
+        f.ImprimirCupom();
+    }
+    // The other terminal sends NF `id` (as its list's "Transmitir").
+    void outroTransmite(int id, int modelo, int status)
+    {
+        TFiscal f;
+        f.TransmitirNF(id, modelo, status);
+    }
+
+    TFormNF &abre(int modelo)
+    {
+        tela = std::make_unique<TFormNF>();
+        tela->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        tela->setModeloIndice(modelo == 65 ? 1 : 0);
+        return *tela;
+    }
+    void seleciona(int id)
+    {
+        TMemDataset &d = tela->Dados();
+        for (int r = 0; r < d.quantidade(); ++r)
+            if (d.valor(r, d.indiceColuna(S("ID"))).asInteger() == id) {
+                QTableView *g = tela->findChild<QTableView *>(S("DBGridDados"));
+                const QRect celula = g->visualRect(g->model()->index(r, d.indiceColuna(S("CHAVE"))));
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
+                ASSERT_EQ(d.campo(S("ID")).asInteger(), id);
+                return;
+            }
+        FAIL() << "nota " << id << " fora da lista";
+    }
+    void clica(const char *nome)
+    {
+        auto *b = tela->findChild<QPushButton *>(S(nome));
+        ASSERT_TRUE(b && b->isEnabled()) << nome;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // This terminal's list on NF `id`, pressing `botao`.
+    void naLista(int id, int modelo, const char *botao)
+    {
+        abre(modelo);
+        seleciona(id);
+        clica(botao);
+    }
+    // Saves NF `id` in the NF editor of the terminal whose globals are in force.
+    void salvaNoEditor(int id)
+    {
+        TFormNF_2 editor;
+        editor.setDono(nullptr);
+        editor.setAcao(acEditar);
+        editor.setID_NF(id);
+        editor.setModelo(65);
+        Telas::ativa(&editor);
+        if (editor.isVisible()) {
+            QPushButton *salvar = editor.findChild<QPushButton *>(S("btnSalvar"));
+            ASSERT_TRUE(salvar);
+            QTest::mouseClick(salvar, Qt::LeftButton);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
+    }
+    // An NFC-e draft saved in the editor with contingency on (tpEmis 9, status 0, no
+    // reason, nothing printed); contingency is off again afterwards.
+    int rascunhoDeContingencia()
+    {
+        term.config->setNF_Contigencia(true);
+        const int id = nota(65);
+        roteiro->aceitaAvisos();
+        salvaNoEditor(id);
+        roteiro->aceitaAvisos(false);
+        term.config->setNF_Contigencia(false);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 0) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(col(id, "CHAVE").asString().mid(34, 1), S("9"));
+        return id;
+    }
+    QString avisos(qsizetype desde) const { return roteiro->textos().mid(desde).join(S(" | ")); }
+    // The row's status, reason, protocol, key and document.
+    QStringList linha(int id)
+    {
+        QStringList l;
+        for (const char *c : {"CSTAT", "XMOTIVO", "NPROT", "CHAVE", "XML"})
+            l << col(id, c).asString();
+        return l;
+    }
+
+    Terminal outro;
+    std::unique_ptr<TFormNF> tela;
+};
+
+// ---------------------------------------------------------------- Transmitir against a print
+
+// "Transmitir" (contingency off) on an NFC-e draft a save built in contingency. While
+// this terminal asks the operator for the consumer's document, after it read the row
+// and before it builds, the other terminal prints the draft: the row becomes 99 and
+// the receipt with key K1 goes to the customer. This terminal then builds (tpEmis 1,
+// K2) or fails to build, and stores and sends nothing: the row stays the other
+// terminal's 99 under K1, and a later "Transmitir" sends K1 as it was signed. With
+// nobody printing, the same road builds and sends out of contingency (or stores the
+// build's failure), as it always did.
+struct CasoTransmitir {
+    const char *nome;
+    bool outroImprime;
+    bool geracaoFalha;
+};
+void PrintTo(const CasoTransmitir &c, std::ostream *os) { *os << c.nome; }
+
+class TransmitirContraImpressao : public DoisTerminaisNF, public ::testing::WithParamInterface<CasoTransmitir>
+{
+};
+
+TEST_P(TransmitirContraImpressao, SoGravaSobreALinhaLida)
+{
+    const CasoTransmitir &c = GetParam();
+    // A consumer without a document: "Transmitir" asks for it while it builds.
+    executa(S("UPDATE CLIENTES SET CPF = '', CNPJ = '' WHERE ID = 1"));
+    const int id = rascunhoDeContingencia();
+    if (HasFatalFailure())
+        return;
+    const QString k1 = col(id, "CHAVE").asString();
+    const QString rascunho = col(id, "XML").asString();
+    impressos.clear();
+    // An NCM the schema refuses: the build fails after the question.
+    if (c.geracaoFalha)
+        executa(S("UPDATE NF_ITENS SET NCM = '1' WHERE ID_NF = :ID"), {{"ID", id}});
+    // The query that follows a pending row: the authority does not know the draft.
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>217"
+            "</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo><cUF>42</cUF><dhRecbto>"
+            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
+            0, false};
+    });
+
+    const QString pedido = S("Informe o CNPJ ou CPF do consumidor");
+    if (c.outroImprime)
+        duranteODialogo(Dialogos::Tipo::EntradaCNPJCPF, pedido, [&] { outroImprime(id); });
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, pedido, false);
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    naLista(id, 65, "btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    roteiro->aoMostrar({});
+    ASSERT_TRUE(roteiro->cumprido());
+    const QString ditos = avisos(antes);
+
+    if (!c.outroImprime) {
+        EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        if (c.geracaoFalha) {
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+            EXPECT_TRUE(col(id, "XMOTIVO").asString().startsWith(S("Falha na geração: ")))
+                << col(id, "XMOTIVO").asString().toStdString();
+            EXPECT_TRUE(pedidos("/a").isEmpty());
+        } else {
+            ASSERT_EQ(pedidos("/a").size(), 1);
+            EXPECT_EQ(entre(pedidos("/a").last().corpo, "tpEmis"), "1");
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+            EXPECT_NE(col(id, "CHAVE").asString(), k1);
+        }
+        return;
+    }
+
+    // Told; nothing of this terminal's build stored, nothing sent.
+    EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+    EXPECT_TRUE(pedidos("/a").isEmpty());
+    EXPECT_EQ(impressos.size(), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), S(MotivoContingencia));
+    EXPECT_EQ(col(id, "CHAVE").asString(), k1);
+    EXPECT_EQ(col(id, "XML").asString(), rascunho);
+    // The list shows the row as the other terminal left it.
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 99);
+
+    // The receipt handed over is sent later as it was signed, under K1.
+    roteiro->aceitaAvisos();
+    naLista(id, 65, "btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(pedidos("/a").size(), 1);
+    const QByteArray enviado = pedidos("/a").last().corpo;
+    EXPECT_TRUE(enviado.contains("Id=\"NFe" + k1.toLatin1() + "\""));
+    EXPECT_EQ(entre(enviado, "tpEmis"), "9");
+    EXPECT_EQ(entre(enviado, "SignatureValue"), entre(rascunho.toUtf8(), "SignatureValue"));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), k1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TransmitirContraImpressao,
+                         ::testing::Values(CasoTransmitir{"OutroImprimeAntesDoEnvio", true, false},
+                                           CasoTransmitir{"OutroImprimeEAGeracaoFalha", true, true},
+                                           CasoTransmitir{"SoEsteTerminalEnvia", false, false},
+                                           CasoTransmitir{"SoEsteTerminalGeracaoFalha", false, true}),
+                         [](const ::testing::TestParamInfo<CasoTransmitir> &i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------- Excluir against a print
+
+// "Excluir" (administrator mode) decides before "Confirma a exclusão da NF
+// selecionada?" and again after it, on the locked row: a draft the other terminal
+// printed while the question was open stays (its receipt is out); nobody printing,
+// "Sim" deletes the draft as before.
+TEST_F(DoisTerminaisNF, ExcluirRecusaORascunhoImpressoDuranteAPergunta)
+{
+    for (const bool imprime : {true, false}) {
+        SCOPED_TRACE(imprime ? "outro terminal imprime" : "só este terminal");
+        const int id = rascunhoDeContingencia();
+        const QString k1 = col(id, "CHAVE").asString();
+        impressos.clear();
+        term.config->setADM(true);
+        const QString pergunta = S("Confirma a exclusão da NF selecionada?");
+        if (imprime)
+            duranteODialogo(Dialogos::Tipo::Confirmacao, pergunta, [&] { outroImprime(id); });
+        roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        naLista(id, 65, "btnExcluir");
+        roteiro->aceitaAvisos(false);
+        roteiro->aoMostrar({});
+        EXPECT_TRUE(roteiro->cumprido());
+        const QString ditos = avisos(antes);
+        if (imprime) {
+            EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+            ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), 1);
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+            EXPECT_EQ(col(id, "CHAVE").asString(), k1);
+            EXPECT_EQ(impressos.size(), 1);
+        } else {
+            EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
+            EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), 0);
+        }
+        tela.reset();
+    }
+}
+
+// ---------------------------------------------------------------- two sends of one row
+
+// Both terminals send the same NF-e. This terminal's answer, a 100 that is not its
+// document's, waits on its warning; meanwhile the other terminal sends the row and
+// stores its authorisation. The first decision stays: the later answer is not stored
+// over it (nothing of this terminal's send is written, and no query follows).
+TEST_F(DoisTerminaisNF, SegundoEnvioNaoGuardaSobreOPrimeiro)
+{
+    // The first batch is answered 100 with another document's digest; every other
+    // one is authorised with the protocol of its own note.
+    auto envios = std::make_shared<std::atomic<int>>(0);
+    sefaz->gera("/a", [envios](const SefazFalsa::Requisicao &r) {
+        static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+        const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
+        const bool primeiro = envios->fetch_add(1) == 0;
+        const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>"
+                                + chave + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>"
+                                + (primeiro ? QByteArray("142260000000555") : QByteArray("142260000000123"))
+                                + "</nProt><digVal>"
+                                + (primeiro ? QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAA=") : entre(r.corpo, "DigestValue"))
+                                + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
+                                  "</protNFe>";
+        return SefazFalsa::Cenario{200, {},
+                                   "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1"
+                                   "</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF>"
+                                   "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + prot + "</retEnviNFe>",
+                                   0, false};
+    });
+    const int id = nota(55);
+    const QString aviso = S("Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!");
+    duranteODialogo(Dialogos::Tipo::Aviso, aviso, [&] { outroTransmite(id, 55, 0); });
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    naLista(id, 55, "btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    roteiro->aoMostrar({});
+    const QString ditos = avisos(antes);
+    EXPECT_TRUE(ditos.contains(aviso)) << ditos.toStdString();
+    EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+    EXPECT_EQ(pedidos("/a").size(), 2);
+    EXPECT_TRUE(pedidos("/c").isEmpty());
+    // The other terminal's authorisation, whole.
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));
+    EXPECT_TRUE(col(id, "XML").asString().contains(S("<nfeProc"))) << col(id, "XML").asString().left(200).toStdString();
+    EXPECT_TRUE(col(id, "XML").asString().contains(S("142260000000123")));
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 100);
+}
+
+// ---------------------------------------------------------------- the query's answer
+
+// "Consultar": the answer (526, too old) waits on its warning; meanwhile the other
+// terminal sends the row and stores its authorisation. The query's answer is not
+// stored over it (the 526 would put 0 and drop the sale). Nobody acting, the 526 is
+// stored as before.
+TEST_F(DoisTerminaisNF, RespostaDaConsultaSoSobreALinhaConsultada)
+{
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>526"
+            "</cStat><xMotivo>Rejeicao: Consulta a uma Chave de Acesso muito antiga</xMotivo><cUF>42</cUF><dhRecbto>"
+            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
+            0, false};
+    });
+    for (const bool outroEnvia : {true, false}) {
+        SCOPED_TRACE(outroEnvia ? "outro terminal envia" : "só este terminal");
+        const int v = venda();
+        const int id = nota(55, C("10"), v);
+        // Sent once and refused: built, stored, pending.
+        autoriza(225, "Rejeicao: Falha no Schema XML");
+        roteiro->aceitaAvisos();
+        fiscal().TransmitirNF(id, 55, 0);
+        roteiro->aceitaAvisos(false);
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), 225);
+        autoriza();
+        const QString aviso = S("Consulta a uma chave muito antiga!");
+        if (outroEnvia)
+            duranteODialogo(Dialogos::Tipo::Aviso, aviso, [&] { outroTransmite(id, 55, 225); });
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        naLista(id, 55, "btnConsultar");
+        roteiro->aceitaAvisos(false);
+        roteiro->aoMostrar({});
+        const QString ditos = avisos(antes);
+        EXPECT_TRUE(ditos.contains(aviso)) << ditos.toStdString();
+        if (outroEnvia) {
+            EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+            EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));
+            EXPECT_EQ(col(id, "ID_VENDA").asInteger(), v);
+        } else {
+            EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+            EXPECT_TRUE(col(id, "ID_VENDA").ehNulo());
+        }
+        tela.reset();
+    }
+}
+
+// ---------------------------------------------------------------- Inutilizar
+
+// "Inutilizar" on a row the list shows as 539: its warning waits while the other
+// terminal sends the row and stores its authorisation. The voiding is decided again
+// on the locked row right before the call: an authorised note's number is never
+// voided. Nobody acting, the number is voided as before.
+TEST_F(DoisTerminaisNF, InutilizarDecideDeNovoAntesDaChamada)
+{
+    sefaz->responde("/i", SefazFalsa::Cenario{200, {}, retInut(102, "Inutilizacao de numero homologado"), 0, false});
+    for (const bool outroEnvia : {true, false}) {
+        SCOPED_TRACE(outroEnvia ? "outro terminal envia" : "só este terminal");
+        sefaz->limpa();
+        sefaz->responde("/i", SefazFalsa::Cenario{200, {}, retInut(102, "Inutilizacao de numero homologado"), 0, false});
+        autoriza();
+        const int id = nota(65);
+        executa(S("UPDATE NF SET CSTAT = 539, XMOTIVO = 'Rejeicao: Duplicidade de NF-e' WHERE ID = :ID"), {{"ID", id}});
+        const QString aviso = S("Duplicidade de NF!");
+        if (outroEnvia)
+            duranteODialogo(Dialogos::Tipo::Aviso, aviso, [&] { outroTransmite(id, 65, 539); });
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        naLista(id, 65, "btnInutilizar");
+        roteiro->aceitaAvisos(false);
+        roteiro->aoMostrar({});
+        const QString ditos = avisos(antes);
+        if (outroEnvia) {
+            EXPECT_TRUE(ditos.contains(S("NF já Transmitida!"))) << ditos.toStdString();
+            EXPECT_TRUE(pedidos("/i").isEmpty());
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        } else {
+            EXPECT_EQ(pedidos("/i").size(), 1);
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 102) << col(id, "XMOTIVO").asString().toStdString();
+        }
+        tela.reset();
+    }
+}
+
+// The voiding's answer is stored only over the row as read: here the other terminal
+// stores its send's authorisation while the voiding call is on its way (the fake
+// authority stores it through the other terminal's attachment before it answers).
+TEST_F(DoisTerminaisNF, RespostaDaInutilizacaoSoSobreALinhaLida)
+{
+    const int v = venda();
+    const int id = nota(55, C("10"), v);
+    executa(S("UPDATE NF SET CSTAT = 225, XMOTIVO = 'Rejeicao: Falha no Schema' WHERE ID = :ID"), {{"ID", id}});
+    TDataModulo *banco = outro.dm.get();
+    sefaz->gera("/i", [banco, id](const SefazFalsa::Requisicao &) {
+        BancoTeste::OutroTerminal autorizou(*banco, 1);
+        autorizou.executa(S("UPDATE NF SET CSTAT = 100, NPROT = '142260000000123', XMOTIVO = 'Autorizado o uso da "
+                            "NF-e' WHERE ID = :ID"),
+                          {{"ID", id}});
+        return SefazFalsa::Cenario{200, {}, retInut(102, "Inutilizacao de numero homologado"), 0, false};
+    });
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    TFiscal f = fiscal();
+    f.ID_NF = id;
+    EXPECT_FALSE(f.InutilizarNF());
+    roteiro->aceitaAvisos(false);
+    const QString ditos = avisos(antes);
+    EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+    EXPECT_EQ(pedidos("/i").size(), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));
+    EXPECT_EQ(col(id, "ID_VENDA").asInteger(), v);
+}
+
+// ---------------------------------------------------------------- the mark of a print
+
+// A print loads the draft, then marks it 99 before the receipt goes. The mark is
+// stored only over the row the print loaded, key and document included: a draft the
+// other terminal built again since (in contingency under the same key, or out of it
+// under another) is not marked and the stale receipt is not handed over. Unchanged,
+// the draft is marked as before.
+struct CasoMarca {
+    const char *nome;
+    bool outroReconstroi;
+    bool contingenciaNoOutro;
+};
+void PrintTo(const CasoMarca &c, std::ostream *os) { *os << c.nome; }
+
+class MarcaDaImpressao : public DoisTerminaisNF, public ::testing::WithParamInterface<CasoMarca>
+{
+};
+
+TEST_P(MarcaDaImpressao, SoSobreALinhaCarregada)
+{
+    const CasoMarca &c = GetParam();
+    const int id = rascunhoDeContingencia();
+    if (HasFatalFailure())
+        return;
+    const QString k1 = col(id, "CHAVE").asString();
+    TFiscal f = fiscal();
+    f.ID_NF = id;
+    QBuffer buf;
+    buf.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(f.CarregarXML(buf));
+    TZIDeNFe nfe;
+    ASSERT_TRUE(nfe.NotasFiscais().LoadFromStream(buf));
+
+    if (c.outroReconstroi) {
+        // The other terminal's operator completes the note and saves it.
+        executa(S("UPDATE NF SET INFCPL = 'ENTREGAR NO BALCAO' WHERE ID = :ID"), {{"ID", id}});
+        NoTerminal no(outro);
+        outro.config->setNF_Contigencia(c.contingenciaNoOutro);
+        roteiro->aceitaAvisos();
+        salvaNoEditor(id);
+        roteiro->aceitaAvisos(false);
+    }
+    const QStringList depois = linha(id);
+    if (c.outroReconstroi) {
+        ASSERT_EQ(depois[0], S("0"));
+        ASSERT_NE(depois[4], nfe.NotasFiscais().Items(0)->XMLOriginal());
+        ASSERT_EQ(depois[3] == k1, c.contingenciaNoOutro) << depois[3].toStdString();
+    }
+
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    const bool marcada = f.EntregarContingencia(nfe);
+    roteiro->aceitaAvisos(false);
+    const QString ditos = avisos(antes);
+    if (c.outroReconstroi) {
+        EXPECT_FALSE(marcada);
+        EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        EXPECT_EQ(linha(id), depois);
+    } else {
+        EXPECT_TRUE(marcada);
+        EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+        EXPECT_EQ(col(id, "CHAVE").asString(), k1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, MarcaDaImpressao,
+                         ::testing::Values(CasoMarca{"OutroReconstroiNaContingencia", true, true},
+                                           CasoMarca{"OutroReconstroiForaDaContingencia", true, false},
+                                           CasoMarca{"SoEsteTerminal", false, false}),
+                         [](const ::testing::TestParamInfo<CasoMarca> &i) { return std::string(i.param.nome); });
+
+} // namespace

@@ -87,9 +87,9 @@ int marcaDaChave(int cstat, const QString &motivo, const NotaFiscal *nota)
 // What the operator does after a send, build or query that found its row changed at
 // another terminal.
 const QString RefazerTransmissao =
-    QStringLiteral("Confira a NF na lista recarregada e transmita-a de novo, se ainda for preciso.");
+    QStringLiteral("Confira a situação da NF na lista de notas fiscais e transmita-a de novo, se ainda for preciso.");
 const QString RefazerConsulta =
-    QStringLiteral("Confira a NF na lista recarregada e consulte-a de novo, se ainda for preciso.");
+    QStringLiteral("Confira a situação da NF na lista de notas fiscais e consulte-a de novo, se ainda for preciso.");
 
 } // namespace
 
@@ -202,7 +202,8 @@ void TFiscal::gravaPendencia(const TEstadoNF &lido, const QString &causa)
 
 void TFiscal::AvisarPendencia(int modelo)
 {
-    if (CSTAT == 100 || CSTAT == 99)
+    // A row another terminal changed meanwhile was told about already, as it stands now.
+    if (CSTAT == 100 || CSTAT == 99 || AlteradaEmOutroTerminal)
         return;
     TQVBase::Aviso(QStringLiteral("A venda foi gravada, mas a %1 não foi autorizada:\n%2\nEla ficou pendente: "
                                   "corrija a causa e emita-a de novo pela lista de vendas ou pela lista de NF-e.")
@@ -372,6 +373,7 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
 
 void TFiscal::TransmitirNF(int idNF, int modelo, int status)
 {
+    AlteradaEmOutroTerminal = false;
     if (modelo == 0)
         return;
     TConfig &cfg = config();

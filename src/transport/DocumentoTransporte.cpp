@@ -96,6 +96,43 @@ int StatusParaGravar(TDataModulo &dm, TTabela tabela, int id, const std::source_
     return LeStatusDoDocumento(dm, tabela, id, QStringLiteral(" WITH LOCK"), onde);
 }
 
+TEstado LerEstado(TDataModulo &dm, TTabela tabela, int id, bool trava, const QString &textoErro,
+                  const std::source_location &onde)
+{
+    // The table's name is one of the program's constants: only the id is a value.
+    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO, CHAVE, NPROT, XML FROM %1 WHERE ID = :ID")
+                                      .arg(NomeTabela(tabela))
+                                  + (trava ? QStringLiteral(" WITH LOCK") : QString()),
+                              {{QStringLiteral("ID"), id}}, textoErro, onde);
+    TEstado e;
+    if (!q.eof()) {
+        e.existe = true;
+        e.cStat = q.campo(QStringLiteral("CSTAT")).asInteger();
+        e.xMotivo = q.campo(QStringLiteral("XMOTIVO")).asString();
+        e.chave = q.campo(QStringLiteral("CHAVE")).asString();
+        e.nProt = q.campo(QStringLiteral("NPROT")).asString();
+        e.xml = q.campo(QStringLiteral("XML")).asString();
+    }
+    dm.Query().fecha();
+    return e;
+}
+
+std::optional<TEstado> MudarEstado(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido,
+                                   const std::function<void()> &grava, const std::source_location &onde)
+{
+    TGuardaTransacao guarda(dm.Transacao());
+    // Decided under the lock: no other terminal writes the row between this read and
+    // the commit, and what it wrote before this read is seen here.
+    if (LerEstado(dm, tabela, id, true, QStringLiteral("Erro ao ler a situação do documento!\r"), onde) != lido) {
+        guarda.rollback();
+        return std::nullopt;
+    }
+    grava();
+    TEstado novo = LerEstado(dm, tabela, id, false, QStringLiteral("Erro ao ler a situação do documento!\r"), onde);
+    guarda.commit();
+    return novo;
+}
+
 QString Sigla(TTabela tabela)
 {
     switch (tabela) {

@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <source_location>
 
 class QIODevice;
@@ -82,6 +83,39 @@ int StatusGuardado(TDataModulo &dm, TTabela tabela, int id,
 // ends: what a save that decides on the status reads inside its own transaction.
 int StatusParaGravar(TDataModulo &dm, TTabela tabela, int id,
                      const std::source_location &onde = std::source_location::current());
+
+// What a road read of a row before deciding what to write on it: the status, the
+// reason, the key, the protocol and the stored document. Several terminals share the
+// rows, so a road writes only over the state it decided on (MudarEstado); the
+// document counts too, as a rebuild elsewhere may keep key, status and reason.
+struct TEstado {
+    // False when no such row exists.
+    bool existe = false;
+    int cStat = 0;
+    QString xMotivo;
+    QString chave;
+    QString nProt;
+    QString xml;
+    bool operator==(const TEstado &) const = default;
+};
+
+// "SELECT CSTAT, XMOTIVO, CHAVE, NPROT, XML FROM <table> WHERE ID = :ID", followed by
+// " WITH LOCK" when `trava` (the row then held until the caller's transaction ends).
+// Raises `textoErro` ("...\r") followed by the cause on a database error.
+TEstado LerEstado(TDataModulo &dm, TTabela tabela, int id, bool trava = false,
+                  const QString &textoErro = QStringLiteral("Erro ao ler a situação do documento!\r"),
+                  const std::source_location &onde = std::source_location::current());
+
+// Moves row `id` from the state `lido`, the one its road read and decided on, to what
+// `grava` writes, in one transaction: the row is read again with its lock (LerEstado
+// with `trava`); when it still holds `lido`, `grava` runs in that transaction, which is
+// committed, and the state the row then holds is returned. When it holds anything else
+// (another terminal changed or deleted it meanwhile), nothing is written: the
+// transaction is rolled back and nothing returned. A failure of `grava` rolls back and
+// raises.
+std::optional<TEstado> MudarEstado(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido,
+                                   const std::function<void()> &grava,
+                                   const std::source_location &onde = std::source_location::current());
 
 // Whether another row of `tabela` than `id` has the series and number given: what
 // to tell the operator then ("O número 120 da série 1 já é do CT-e de ID 7, emitido

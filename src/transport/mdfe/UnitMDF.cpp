@@ -185,6 +185,11 @@ bool MDFBloqueadoParaEdicao(int idMDF)
 {
     TMDF m;
     m.ID_MDF = idMDF;
+    return MDFBloqueadoParaEdicao(m);
+}
+
+bool MDFBloqueadoParaEdicao(TMDF &m)
+{
     const bool entregue = m.ManifestoEntregue();
     if (TFormMDF::VerificaStatus(m.CSTAT))
         return true;
@@ -343,26 +348,39 @@ void TFormMDF::btnExcluirClick()
         TQVBase::Aviso(S("Entre em contato com o suporte para realizar essa exclusão."));
         return;
     }
+    TMDF m;
+    m.ID_MDF = id;
     // Its DAMDFE travels with the cargo under its key: the manifest must still reach
     // the authority, so it is never deleted.
-    {
-        TMDF m;
-        m.ID_MDF = id;
-        if (m.ManifestoEntregue()) {
-            TQVBase::Aviso(S("MDF emitido em contingência: o DAMDFE já acompanha a carga e o manifesto precisa ser "
-                             "transmitido assim que a contingência for desligada. Não pode ser excluído!"));
-            return;
-        }
+    if (m.ManifestoEntregue()) {
+        TQVBase::Aviso(S("MDF emitido em contingência: o DAMDFE já acompanha a carga e o manifesto precisa ser "
+                         "transmitido. Não pode ser excluído!\n")
+                       + (Config->NF_Contigencia() ? S("Transmita-o quando a contingência for desligada.")
+                                                   : S("Transmita-o agora: a contingência já está desligada.")));
+        return;
+    }
+    const auto alterado = [this, id] {
+        TQVBase::Aviso(TMDF::TextoAlteradoEmOutroTerminal(S("Confira o MDF na lista antes de excluí-lo."),
+                                                          S("nada foi excluído")));
+        m_idMDF = id;
+        AtualizaLista(m_idMDF);
+    };
+    // The status was checked as the list showed it: another terminal changed it since.
+    if (m.CSTAT != linhaInt("CSTAT")) {
+        alterado();
+        return;
     }
     if (!TQVBase::Confirma(S("Confirma a exclusão da MDF selecionada?")))
         return;
+    // Decided again under the row's lock after the question: only the row as it was
+    // read above is deleted; one another terminal printed meanwhile is kept.
+    if (!m.Exclui()) {
+        alterado();
+        return;
+    }
     // The neighbour above, or the row itself when it is the first.
     BufDados.setPosicao(qMax(0, BufDados.posicao() - 1));
     const int vizinho = linhaInt("ID");
-    m_idMDF = id;
-    TMDF m;
-    prepara(m);
-    m.Exclui();
     m_idMDF = vizinho == id ? 0 : vizinho;
     AtualizaLista(m_idMDF);
 }

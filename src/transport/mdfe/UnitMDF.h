@@ -30,11 +30,15 @@ const TTabelaCoresTransporte &CoresStatusMDF();
 // for one whose DAMDFE already travels with the cargo (TMDF::ManifestoEntregue: 99,
 // or an older row holding a manifest signed in contingency beside a failed send or an
 // undecided answer), which must be transmitted first: saving would put it back to 0
-// with a new key and XML. "Excluir" refuses the latter too, with its reason.
-// The guard of editing row `idMDF`, decided by what the database holds now: true,
+// with a new key and XML. "Excluir" refuses the latter too, with its reason and what
+// to do as contingency stands, and after its question deletes only the row as it was
+// decided on (TMDF::Exclui): one another terminal changed meanwhile (printed it, say)
+// is told and kept.
+// The guard of editing row `m.ID_MDF`, decided by what the database holds now: true,
 // after its warning, for a row that must not be saved over: the statuses of
 // TFormMDF::VerificaStatus, and a manifest handed over in contingency (to be
-// transmitted first).
+// transmitted first). `m` keeps the state read, which its save is made from.
+bool MDFBloqueadoParaEdicao(TMDF &m);
 bool MDFBloqueadoParaEdicao(int idMDF);
 
 class TFormMDF : public TQVPadrao

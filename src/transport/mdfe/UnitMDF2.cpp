@@ -377,11 +377,15 @@ void TFormMDF2::Carregar()
 void TFormMDF2::btnSalvarClick()
 {
     // What the row holds now decides (status, reason and stored manifest), not what
-    // the list showed when the editor opened.
-    if (MDFBloqueadoParaEdicao(m_idMDF))
-        return;
+    // the list showed when the editor opened; and the save is made from that state.
     TMDF m;
     m.ID_MDF = m_idMDF;
+    if (MDFBloqueadoParaEdicao(m))
+        return;
+    // A save puts the row back to a draft: status 0, no protocol, no reason.
+    m.CSTAT = 0;
+    m.NPROT.clear();
+    m.XMOTIVO.clear();
     m.TPEMIT = TQVBase::PegaIDCombo(ComboBoxTPEMIT);
     m.SERIE = InteiroDoCampo(EditSERIE, "Série");
     m.NMDF = InteiroDoCampo(EditNMDF, "Número");
@@ -405,12 +409,23 @@ void TFormMDF2::btnSalvarClick()
     m.INFADFISCO = EditINFADFISCO->text();
     m.DHEMI = m.Agora();
     m.DHINIVIAGEM = dtpInicioViagem->dateTime();
-    m.SalvaComListas(itensDe(ListBoxCarga), textosDe(ListBoxPercurso));
+    if (!m.SalvaComListas(itensDe(ListBoxCarga), textosDe(ListBoxPercurso))) {
+        TQVBase::Aviso(TMDF::TextoAlteradoEmOutroTerminal(S("Abra o MDF de novo pela lista para editá-lo.")));
+        m_fechar = true;
+        accept();
+        return;
+    }
     m_salvo = true;
 
     mdfe::TZIDeMDFe componente;
     m.GeraMDFe(componente, true);
-    m.GravaRetorno(componente, 0);
+    // Over the row as the save left it: while the build's warning waited, another
+    // terminal may have printed it (its DAMDFE travels under the stored key).
+    if (!m.GravaRetorno(componente, 0))
+        TQVBase::Aviso(TMDF::TextoAlteradoEmOutroTerminal(
+            S("Os dados digitados foram gravados, mas o documento guardado continua o que o outro terminal deixou: "
+              "confira o MDF na lista."),
+            S("o manifesto não foi gravado")));
     m_fechar = true;
     accept();
 }

@@ -27,6 +27,10 @@ class TMDF;
 // contingency beside a failed send or an undecided answer), is never saved over, as
 // the database holds it at "Salvar": its key, status and XML are the ones the
 // authority knows or will receive. A draft, even one signed in contingency, is saved.
+// The save is made only over the row as that check read it, and the manifest built
+// is stored only over the row as the save left it: when another terminal changed the
+// row in between (printed it while the build's warning waited, say), what remains is
+// not stored, the operator is told and the editor closes.
 class TFormMDF2 : public TQVPadrao
 {
     Q_OBJECT

@@ -232,20 +232,44 @@ void TMDF::Salva()
     guarda.commit();
 }
 
-void TMDF::SalvaComListas(const TListaCodigos &carregamentos, const QStringList &percursos)
+bool TMDF::SalvaComListas(const TListaCodigos &carregamentos, const QStringList &percursos)
 {
-    TGuardaTransacao guarda(dm().Transacao());
-    Salva();
-    SalvaCarregamentos(carregamentos);
-    SalvaPercursos(percursos);
-    guarda.commit();
+    return MudaEstado([&] {
+        Salva();
+        SalvaCarregamentos(carregamentos);
+        SalvaPercursos(percursos);
+    });
 }
 
-void TMDF::Exclui()
+bool TMDF::Exclui()
 {
-    TGuardaTransacao guarda(dm().Transacao());
-    dm().Comando(QStringLiteral("DELETE FROM MDF WHERE ID = :ID"), {{QStringLiteral("ID"), ID_MDF}});
-    guarda.commit();
+    return MudaEstado(
+        [&] { dm().Comando(QStringLiteral("DELETE FROM MDF WHERE ID = :ID"), {{QStringLiteral("ID"), ID_MDF}}); });
+}
+
+// ---------------------------------------------------------------- the row between terminals
+
+bool TMDF::MudaEstado(const std::function<void()> &grava)
+{
+    using DocumentoTransporte::TTabela;
+    // An operation that read nothing of the row writes over what it holds now.
+    if (!m_estado || m_idEstado != ID_MDF) {
+        m_estado = DocumentoTransporte::LerEstado(dm(), TTabela::MDF, ID_MDF);
+        m_idEstado = ID_MDF;
+    }
+    const std::optional<DocumentoTransporte::TEstado> novo =
+        DocumentoTransporte::MudarEstado(dm(), TTabela::MDF, ID_MDF, *m_estado, grava);
+    if (!novo)
+        return false;
+    m_estado = novo;
+    m_motivoGuardado = novo->xMotivo;
+    return true;
+}
+
+QString TMDF::TextoAlteradoEmOutroTerminal(const QString &oQueFazer, const QString &naoGravado)
+{
+    return QStringLiteral("Este MDF foi alterado em outro terminal enquanto esta operação aguardava: %1.\n%2")
+        .arg(naoGravado, oQueFazer);
 }
 
 bool TMDF::Clona()

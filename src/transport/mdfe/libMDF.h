@@ -13,6 +13,12 @@
 // or nothing. A failure raises ErroBanco whose message is the operation's own text
 // ("...\r") followed by the cause, naming the routine and its SQL. Lists are copied
 // into the TMemDataset given (cursor on the first row).
+//
+// Several terminals share the rows. Every operation that changes the MDF row's state
+// (its status, reason, key, protocol or stored manifest, or the row itself) does it
+// through MudaEstado: only over the state it read and decided on, under the row's
+// lock. When another terminal changed the row in between, nothing is written and the
+// operation tells the operator (TextoAlteradoEmOutroTerminal).
 
 #include "app/KitTela.h"
 #include "database/QVDB.h"
@@ -25,6 +31,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class TConfig;
@@ -109,9 +116,12 @@ public:
     void Salva();
     // What the editor's save writes, in one transaction: the fields (Salva), the
     // loading places (SalvaCarregamentos) and the route (SalvaPercursos); a failure
-    // of any leaves the row and its lists as they were.
-    void SalvaComListas(const TListaCodigos &carregamentos, const QStringList &percursos);
-    void Exclui();
+    // of any leaves the row and its lists as they were. Written through MudaEstado:
+    // false, nothing written, when the row no longer holds the state read.
+    bool SalvaComListas(const TListaCodigos &carregamentos, const QStringList &percursos);
+    // Deletes row ID_MDF through MudaEstado: false, nothing deleted, when the row no
+    // longer holds the state read (the deletion was decided on).
+    bool Exclui();
     // Copies ID_MDF with its loading places, drivers, unloading places with their
     // documents, route and trailers (not the insurance) under the next number, now,
     // status 0, no key. ID_MDF = the copy. True when the copy is complete; a failure
@@ -175,13 +185,34 @@ public:
     // them, also after an error)
     // Row ID_MDF's XML into the stream (at its start); CHAVE and CSTAT from the row
     // (and its reason, kept apart: XMOTIVO is what a save writes). True when the XML
-    // is not empty.
+    // is not empty. What was read is the state the operation's writes are made from
+    // (EstadoLido).
     bool CarregaXML(QIODevice &stream);
+
+    // ---- the row's state between terminals
+    // The state of row ID_MDF as this object read it (CarregaXML, ManifestoEntregue) or
+    // left it by its last write; none before.
+    const std::optional<DocumentoTransporte::TEstado> &EstadoLido() const { return m_estado; }
+    // The one way an operation changes row ID_MDF: from EstadoLido (the row as it is
+    // now when nothing was read of it) to what `grava` writes, in one transaction with
+    // the row locked and read again (DocumentoTransporte::MudarEstado). True when
+    // written, and EstadoLido becomes what the row then holds. False when another
+    // terminal changed the row since it was read: nothing written, EstadoLido kept. A
+    // failure of `grava` rolls back and raises.
+    bool MudaEstado(const std::function<void()> &grava);
+    // What an operation tells when MudaEstado found the row changed: "Este MDF foi
+    // alterado em outro terminal enquanto esta operação aguardava: nada foi gravado."
+    // ("nada foi gravado" replaced by `naoGravado` when part of it was) and, on the
+    // next line, what to do.
+    static QString TextoAlteradoEmOutroTerminal(const QString &oQueFazer,
+                                                const QString &naoGravado = QStringLiteral("nada foi gravado"));
     // Stores the state of the component's first manifest on row ID_MDF: key, status,
     // reason, protocol and XML in one statement. Mode 0 just built (status 0), 1 the
     // send's answer, 2 the consultation's answer, 3 contingency (status 99). For modes
     // 1 to 3 a status still 0 gives "Falha na Transmissão", followed by `causa` when
-    // given. A manifest without XML raises and stores nothing. True when stored.
+    // given. A manifest without XML raises and stores nothing. Stored through
+    // MudaEstado: true when stored; false, nothing stored, when the row no longer holds
+    // the state this object read or left.
     bool GravaRetorno(mdfe::TZIDeMDFe &componente, int modo, const QString &chaveReserva = QString(),
                       const QString &causa = QString());
     // Builds, signs, validates and sends row `id` and stores the answer (a failed
@@ -192,11 +223,17 @@ public:
     // status until the authority holds the manifest: a refusal (a duplicity included)
     // is told, nothing stored. A draft a save built in contingency (status 0, no
     // answer) is built again like any new manifest.
+    // `cstat` is the status the caller decided on (the list's row): a row that holds
+    // a status the authority decided instead, and a row changed by another terminal
+    // before a store (while the build's warning waits, or the send), is told and
+    // nothing is stored or sent after that; an answer is stored only over the row as
+    // the send left it, so it never replaces another send's.
     void Transmite(int id, int cstat);
     // Asks the authority about the stored manifest and stores the answer; a row in
     // contingency (99, or its stored manifest signed in contingency) takes it only
     // when the authority holds the manifest, and so does a draft built in
-    // contingency (the answer is told, the draft left as it was).
+    // contingency (the answer is told, the draft left as it was). The answer is stored
+    // only over the row as it was read (its key included); otherwise told.
     void Consulta();
     // Whether row ID_MDF, as the database holds it now (status, reason and stored
     // XML), is a manifest whose DAMDFE already travels with the cargo: 99, or a
@@ -209,14 +246,19 @@ public:
     // whose manifest was signed in contingency is handed over by its printout: before
     // printing, the row is stored as 99 with the contingency reason (key, XML kept),
     // whether contingency is on or not; from then on it is sent as it was signed.
+    // That 99 is decided under the row's lock on the row as the printout loaded it: a
+    // row changed by another terminal meanwhile is told, and nothing is printed.
     void Imprime();
     // Asks the justification and sends the cancellation; the registered event goes
     // to MDF_EVENTOS (the status follows at the next consultation). A refusal is
-    // shown with the authority's status and reason; nothing is stored then.
+    // shown with the authority's status and reason; nothing is stored then, nor when
+    // the row changed at another terminal since it was read (told).
     void Cancela();
-    // Sends the closure at the first unloading place; 101, 132 and 135 (631, closed
-    // before, taken as 135) are stored on the row and in MDF_EVENTOS and the event is
-    // printed; any other answer or failure is shown and stores nothing.
+    // Sends the closure at the first unloading place, dated on the issuer's date of the
+    // closing moment (the date its dhEvento is written in); 101, 132 and 135 (631,
+    // closed before, taken as 135) are stored on the row and in MDF_EVENTOS, from the
+    // state read, and the event is printed; any other answer or failure, or a row
+    // changed at another terminal since it was read, is shown and stores nothing.
     void Encerra();
     // "<key>-mdfe.pdf" and "<key>.xml" of the stored manifest into the folder Local;
     // a draft signed in contingency is handed over first, as by Imprime.
@@ -245,11 +287,16 @@ private:
     // Before a printout or the files of the stored manifest leave the shop: row ID_MDF,
     // as CarregaXML read it, stored as 99 with the contingency reason (protocol
     // empty, key and XML untouched) when it is a draft whose manifest was signed in
-    // contingency. Any other row is left as it is.
-    void entregaRascunhoEmContingencia(const mdfe::TManifesto &manifesto);
+    // contingency. Any other row is left as it is. False, after telling the operator
+    // (`naoEntregue`: what did not leave), when the row changed since it was read: the
+    // stale document must not leave.
+    bool entregaRascunhoEmContingencia(const mdfe::TManifesto &manifesto, const QString &naoEntregue);
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;
-    // The reason row ID_MDF held when CarregaXML read it.
+    // The reason row ID_MDF held when CarregaXML read it (or as MudaEstado left it).
     QString m_motivoGuardado;
+    // EstadoLido, and the row it was read of.
+    std::optional<DocumentoTransporte::TEstado> m_estado;
+    int m_idEstado = 0;
 };

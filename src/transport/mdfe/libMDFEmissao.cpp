@@ -15,6 +15,7 @@
 #include "mdfe/print/ZIDeMDFeDAMDFeRL.h"
 #include "mdfe/webservices/ZIDeMDFeWebServices.h"
 #include "platform/core/Caminhos.h"
+#include "platform/core/FusoHorario.h"
 #include "transport/DocumentoTransporte.h"
 
 #include <QBuffer>
@@ -137,11 +138,19 @@ bool enviaEvento(TZIDeMDFe &c, int idMDF, QString &erro)
 
 bool TMDF::CarregaXML(QIODevice &stream)
 {
-    const DocumentoTransporte::TGuardado g = DocumentoTransporte::CarregarXML(dm(), TTabela::MDF, ID_MDF, stream);
-    CHAVE = g.chave;
-    CSTAT = g.cStat;
-    m_motivoGuardado = g.xMotivo;
-    return g.temXML;
+    // The whole state at once: what the operation decides on is what its writes are
+    // made from.
+    DocumentoTransporte::TEstado e =
+        DocumentoTransporte::LerEstado(dm(), TTabela::MDF, ID_MDF, false, QStringLiteral("Erro ao carregar XML!\r"));
+    stream.write(e.xml.toUtf8());
+    stream.seek(0);
+    CHAVE = e.chave;
+    CSTAT = e.cStat;
+    m_motivoGuardado = e.xMotivo;
+    const bool temXML = !e.xml.trimmed().isEmpty();
+    m_estado = std::move(e);
+    m_idEstado = ID_MDF;
+    return temXML;
 }
 
 bool TMDF::GravaRetorno(TZIDeMDFe &componente, int modo, const QString &chaveReserva, const QString &causa)
@@ -174,7 +183,8 @@ bool TMDF::GravaRetorno(TZIDeMDFe &componente, int modo, const QString &chaveRes
     r.cStat = CSTAT;
     r.nProt = NPROT;
     r.xMotivo = XMOTIVO;
-    DocumentoTransporte::SalvarRetorno(dm(), TTabela::MDF, ID_MDF, r);
+    if (!MudaEstado([&] { DocumentoTransporte::SalvarRetorno(dm(), TTabela::MDF, ID_MDF, r); }))
+        return false;
     CHAVE = r.chave;
     return true;
 }
@@ -210,6 +220,12 @@ void TMDF::Transmite(int id, int cstat)
     QBuffer guardado;
     guardado.open(QIODevice::ReadWrite);
     const bool temXML = CarregaXML(guardado);
+    // The caller decided on the status it showed; a status the authority decided
+    // since, stored by another terminal, is not to be built over.
+    if (CSTAT != cstat && (autoridadeTemOManifesto(CSTAT) || CSTAT == 135)) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(QStringLiteral("Nada foi enviado à SEFAZ: confira o MDF na lista.")));
+        return;
+    }
     // The row's own status counts too, and so does its stored document: a
     // contingency document is never rebuilt (one that cannot be read is built again).
     const bool emContingencia =
@@ -230,14 +246,25 @@ void TMDF::Transmite(int id, int cstat)
         componente.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
     } else {
         GeraMDFe(componente, true);
-        GravaRetorno(componente, 0);
+        // Over the row as it was read: while the build's warning waited, another
+        // terminal may have printed it (its DAMDFE travels under the stored key) or
+        // sent it.
+        if (!GravaRetorno(componente, 0)) {
+            TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+                QStringLiteral("Nada foi enviado à SEFAZ: confira o MDF na lista antes de transmiti-lo de novo.")));
+            return;
+        }
     }
 
     TZIDeMDFeDAMDFeRL damdfe;
     ConfiguraDAMDFE(damdfe);
     componente.SetDAMDFE(&damdfe);
     if (cfg.NF_Contigencia()) {
-        GravaRetorno(componente, 3);
+        if (!GravaRetorno(componente, 3)) {
+            TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+                QStringLiteral("O DAMDFE não foi impresso: confira o MDF na lista antes de transmiti-lo de novo.")));
+            return;
+        }
         imprimeGravado(*componente.Manifestos().Items(0));
         return;
     }
@@ -262,7 +289,15 @@ void TMDF::Transmite(int id, int cstat)
                        + motivoDaResposta(envio.cStat, envio.xMotivo, causa));
         return;
     }
-    GravaRetorno(componente, 1, QString(), causa);
+    // Only over the row as this send left it (or, for a manifest in contingency, as it
+    // was read): another send's answer stored meanwhile, an authorisation above all,
+    // is never replaced.
+    if (!GravaRetorno(componente, 1, QString(), causa)) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+            QStringLiteral("A resposta da SEFAZ a este envio não foi guardada (%1): consulte o MDF na lista.")
+                .arg(motivoDaResposta(envio.cStat, envio.xMotivo, causa))));
+        return;
+    }
     if (CSTAT == 100)
         imprimeGravado(*componente.Manifestos().Items(0));
     else
@@ -291,7 +326,11 @@ void TMDF::Consulta()
                        + motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()));
         return;
     }
-    GravaRetorno(componente, 2);
+    // Only over the row that still holds what was queried (its key above all).
+    if (!GravaRetorno(componente, 2))
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+            QStringLiteral("A resposta da consulta (%1) não foi guardada: consulte o MDF de novo.")
+                .arg(motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()))));
 }
 
 bool TMDF::ManifestoEntregue()
@@ -302,21 +341,26 @@ bool TMDF::ManifestoEntregue()
     return contingenciaDoGuardado(CSTAT, m_motivoGuardado, temXML ? &guardado : nullptr);
 }
 
-void TMDF::entregaRascunhoEmContingencia(const TManifesto &manifesto)
+bool TMDF::entregaRascunhoEmContingencia(const TManifesto &manifesto, const QString &naoEntregue)
 {
     if (!rascunho(CSTAT, m_motivoGuardado) || !assinadoEmContingencia(manifesto))
-        return;
+        return true;
     // Only the status, its reason and the protocol: the key and the XML are the ones
-    // the printout carries.
-    TGuardaTransacao guarda(dm().Transacao());
-    dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = 99, XMOTIVO = :XMOTIVO, NPROT = '' WHERE ID = :ID"),
-                 {{QStringLiteral("XMOTIVO"), kContingencia}, {QStringLiteral("ID"), ID_MDF}},
-                 QStringLiteral("Erro ao Atualizar status do MDF!\r"));
-    guarda.commit();
+    // the printout carries. Decided on the row as the printout loaded it, key and XML
+    // included: a protocol or a new manifest another terminal stored since is kept,
+    // and this stale document does not leave.
+    if (!MudaEstado([&] {
+            dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = 99, XMOTIVO = :XMOTIVO, NPROT = '' WHERE ID = :ID"),
+                         {{QStringLiteral("XMOTIVO"), kContingencia}, {QStringLiteral("ID"), ID_MDF}},
+                         QStringLiteral("Erro ao Atualizar status do MDF!\r"));
+        })) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(naoEntregue + QStringLiteral(": confira o MDF na lista.")));
+        return false;
+    }
     CSTAT = 99;
     NPROT.clear();
     XMOTIVO = kContingencia;
-    m_motivoGuardado = kContingencia;
+    return true;
 }
 
 void TMDF::Imprime()
@@ -324,7 +368,8 @@ void TMDF::Imprime()
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, false))
         return;
-    entregaRascunhoEmContingencia(*componente.Manifestos().Items(0));
+    if (!entregaRascunhoEmContingencia(*componente.Manifestos().Items(0), QStringLiteral("O DAMDFE não foi impresso")))
+        return;
     TZIDeMDFeDAMDFeRL damdfe;
     ConfiguraDAMDFE(damdfe);
     componente.SetDAMDFE(&damdfe);
@@ -360,10 +405,14 @@ void TMDF::Cancela()
                        + (r ? motivoDaResposta(r->cStat, r->xMotivo, erro) : motivoDaResposta(0, QString(), erro)));
         return;
     }
-    TGuardaTransacao guarda(dm().Transacao());
-    DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, r->XML,
-                                      QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
-    guarda.commit();
+    // Beside the manifest that was cancelled: the row as it was read.
+    if (!MudaEstado([&] {
+            DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, r->XML,
+                                              QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+        }))
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+            QStringLiteral("O cancelamento foi registrado na SEFAZ, mas não foi gravado aqui: consulte o MDF na "
+                           "lista.")));
 }
 
 void TMDF::Encerra()
@@ -383,11 +432,17 @@ void TMDF::Encerra()
     TInfEvento &inf = componente.EventoMDFe().Evento.New()->InfEvento;
     inf.chMDFe = manifesto.NumID();
     inf.CNPJ = cfg.CNPJEmissor();
-    inf.dhEvento = Agora();
+    const QDateTime agora = Agora();
+    inf.dhEvento = agora;
     inf.tpEvento = TZIDeTipoEvento::teEncerramento;
     inf.nSeqEvento = 1;
     inf.detEvento.nProt = m.procMDFe.nProt;
-    inf.detEvento.dtEnc = Agora().date();
+    // The issuer's date of the closing moment, the one its dhEvento is written in: a
+    // machine whose clock runs in UTC or abroad would date an evening closure the day
+    // after.
+    inf.detEvento.dtEnc = MomentoNoFuso(agora, CodigoUFparaUF(inf.ObterCOrgao()),
+                                        componente.Configuracoes().WebServices().TimeZoneConf())
+                              .date();
     inf.detEvento.cMun = cMun;
     inf.detEvento.cUF = cMun / 100000;
 
@@ -414,17 +469,21 @@ void TMDF::Encerra()
                        + motivoDaResposta(r->cStat, r->xMotivo, erro));
         return;
     }
-    // Status and event together: the row never says closed without its event.
-    {
-        TGuardaTransacao guarda(dm().Transacao());
-        dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
-                     {{QStringLiteral("CSTAT"), status},
-                      {QStringLiteral("XMOTIVO"), motivo.left(255)},
-                      {QStringLiteral("ID"), ID_MDF}},
-                     QStringLiteral("Erro ao Atualizar status do MDF!\r"));
-        DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, xml,
-                                          QStringLiteral("Erro ao salvar evento de encerramento!\r"));
-        guarda.commit();
+    // Status and event together: the row never says closed without its event; and
+    // only from the authorised row as it was read.
+    if (!MudaEstado([&] {
+            dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
+                         {{QStringLiteral("CSTAT"), status},
+                          {QStringLiteral("XMOTIVO"), motivo.left(255)},
+                          {QStringLiteral("ID"), ID_MDF}},
+                         QStringLiteral("Erro ao Atualizar status do MDF!\r"));
+            DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, xml,
+                                              QStringLiteral("Erro ao salvar evento de encerramento!\r"));
+        })) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+            QStringLiteral("O encerramento foi registrado na SEFAZ, mas não foi gravado aqui: consulte o MDF na "
+                           "lista.")));
+        return;
     }
     CSTAT = status;
     XMOTIVO = motivo;
@@ -459,7 +518,9 @@ void TMDF::Exporta()
     TZIDeMDFe componente;
     if (!carregaManifesto(componente, false))
         return;
-    entregaRascunhoEmContingencia(*componente.Manifestos().Items(0));
+    if (!entregaRascunhoEmContingencia(*componente.Manifestos().Items(0),
+                                       QStringLiteral("O DAMDFE e o XML não foram exportados")))
+        return;
     exportaArquivos(componente, DocumentoTransporte::PastaExportacao(Local, config().pastaPrograma()));
 }
 

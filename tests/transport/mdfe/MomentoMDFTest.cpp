@@ -1,8 +1,10 @@
 // The moments of a manifest whose row was saved on a machine whose clock runs in UTC
 // (the row keeps the machine's clock): the key, the XML, the model and the DAMDFE
 // printed at the issue tell the issuer state's date and clock (SC, -03:00), the
-// instant kept, as the reprint from the stored XML does.
+// instant kept, as the reprint from the stored XML does; and its closure is dated on
+// the issuer's day.
 #include "FixturaMDF.h"
+#include "AutoridadeMDF.h"
 
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
@@ -159,5 +161,52 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoImpressao{"TurnOfTheMonth", "2026-12-01 01:30:00", "2026-11-30T22:30:00-03:00",
                                     "30/11/2026 22:30:00", "01/12/2026 01:30"}),
     [](const ::testing::TestParamInfo<CasoImpressao> &i) { return std::string(i.param.nome); });
+
+struct CasoEncerramento {
+    const char *nome;
+    const char *relogio;  // the machine's clock, in UTC, at the closure
+    const char *dhEvento; // as the event writes it, at the issuer's offset
+    const char *dtEnc;
+};
+
+void PrintTo(const CasoEncerramento &c, std::ostream *os) { *os << c.nome; }
+
+class EncerramentoNoFuso : public EmissaoMDFAutoridade, public ::testing::WithParamInterface<CasoEncerramento>
+{
+protected:
+    FusoDaMaquina utc{"UTC"};
+};
+
+// The closure sent from a machine whose clock runs in UTC carries the issuer's date
+// of the closing moment, the one its dhEvento is written in: an evening closure at
+// the issuer is not dated the next day.
+TEST_P(EncerramentoNoFuso, TheClosingDateIsTheIssuersDateOfTheClosingMoment)
+{
+    const CasoEncerramento &c = GetParam();
+    const int id = autorizado();
+    TMDF m = operacao(id);
+    const QDateTime relogio =
+        QDateTime::fromString(QString::fromLatin1(c.relogio), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    ASSERT_TRUE(relogio.isValid());
+    m.Agora = [relogio] { return relogio; };
+    m.Encerra();
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 135);
+    const auto enviados = pedidos(AutoridadeMDFe::CaminhoEvento);
+    ASSERT_EQ(enviados.size(), 1);
+    const QString pedido = QString::fromUtf8(enviados[0].pedido);
+    const QString dhEvento = entre(pedido, QStringLiteral("dhEvento"));
+    EXPECT_EQ(dhEvento, QString::fromLatin1(c.dhEvento));
+    EXPECT_EQ(entre(pedido, QStringLiteral("dtEnc")), QString::fromLatin1(c.dtEnc));
+    EXPECT_EQ(entre(pedido, QStringLiteral("dtEnc")), dhEvento.left(10)) << "closed on another day than its event";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EncerramentoNoFuso,
+    ::testing::Values(CasoEncerramento{"EveningAtTheIssuerAfterMidnightInUtc", "2026-12-11 01:30:00",
+                                       "2026-12-10T22:30:00-03:00", "2026-12-10"},
+                      CasoEncerramento{"AfternoonAtTheIssuer", "2026-12-11 15:00:00", "2026-12-11T12:00:00-03:00",
+                                       "2026-12-11"}),
+    [](const ::testing::TestParamInfo<CasoEncerramento> &i) { return std::string(i.param.nome); });
 
 } // namespace

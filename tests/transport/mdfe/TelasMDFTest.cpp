@@ -688,6 +688,48 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLinhaGuardada{"RefusalOfANormalManifest", false, 204, "Rejeicao: Duplicidade de MDF-e", false}),
     [](const ::testing::TestParamInfo<CasoLinhaGuardada> &i) { return std::string(i.param.nome); });
 
+// "Excluir" refuses a manifest issued in contingency and says what to do as
+// contingency stands now: transmit it once contingency is switched off, or now when
+// it already is.
+struct CasoExclusaoContingencia {
+    const char *nome;
+    bool contingenciaLigada;
+    const char *oQueFazer;
+};
+
+void PrintTo(const CasoExclusaoContingencia &c, std::ostream *os) { *os << c.nome; }
+
+class ExclusaoEmContingencia : public TelasMDF, public ::testing::WithParamInterface<CasoExclusaoContingencia>
+{
+};
+
+TEST_P(ExclusaoEmContingencia, TheRefusalSaysWhatToDoAsContingencyStands)
+{
+    const CasoExclusaoContingencia &c = GetParam();
+    const int id = comStatus(pronto(96), 99, S("Gerada em contingência, transmitir o mais rápido possível!"));
+    cfg().setNF_Contigencia(c.contingenciaLigada);
+    term.config->setADM(true);
+    TFormMDF &t = abreLista();
+    seleciona(id);
+    roteiro->espera(Dialogos::Tipo::Aviso, S("Não pode ser excluído!"));
+    clica(&t, "btnExcluir");
+    ASSERT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(roteiro->mostrados().last().texto,
+              S("MDF emitido em contingência: o DAMDFE já acompanha a carga e o manifesto precisa ser transmitido. "
+                "Não pode ser excluído!\n")
+                  + QString::fromUtf8(c.oQueFazer));
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MDF WHERE ID = :ID"), id), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ExclusaoEmContingencia,
+    ::testing::Values(CasoExclusaoContingencia{"ContingencyStillOn", true,
+                                               "Transmita-o quando a contingência for desligada."},
+                      CasoExclusaoContingencia{"ContingencyAlreadyOff", false,
+                                               "Transmita-o agora: a contingência já está desligada."}),
+    [](const ::testing::TestParamInfo<CasoExclusaoContingencia> &i) { return std::string(i.param.nome); });
+
 // The row, its loading places and its route are one save: a route the database
 // refuses (a state code too long) leaves the row and both lists as they were.
 TEST_F(TelasMDF, ASaveThatFailsHalfWayStoresNothing)

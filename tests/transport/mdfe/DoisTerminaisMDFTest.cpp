@@ -1,0 +1,442 @@
+// Two terminals on one MDF row: the other terminal, a second program object on the
+// same database file with its own settings, acts while an operation of this one waits
+// on its dialog (a build's warning, a question). Each operation writes only over the
+// row as it read it: a row changed meanwhile is told and kept as the other terminal
+// left it. Beside each case, nobody acts at the other terminal and the operation goes
+// as it always did.
+#include "AutoridadeMDF.h"
+
+#include "../TelasTransporte.h"
+
+#include "database/TipoConexao.h"
+#include "mdfe/component/Manifestos.h"
+#include "mdfe/component/ZIDeMDFe.h"
+#include "testutil/RoteiroDialogos.h"
+
+#include <QBuffer>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kCiot = QStringLiteral("123456789012");
+// The warning every build of a manifest with a CIOT shows.
+const QString kAvisoCiot = QStringLiteral("O CIOT 123456789012 não é enviado no MDF-e");
+const QString kAlterado = QStringLiteral("Este MDF foi alterado em outro terminal enquanto esta operação aguardava");
+const QString kMotivoContingencia = QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!");
+
+struct CasoOutroTerminal {
+    const char *nome;
+    bool outroAge; // the other terminal acts while this one waits on its dialog
+};
+
+void PrintTo(const CasoOutroTerminal &c, std::ostream *os) { *os << c.nome; }
+
+class TerminaisMDF : public EmissaoMDFAutoridade
+{
+protected:
+    void SetUp() override
+    {
+        EmissaoMDFAutoridade::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(arquivosOutro.isValid());
+        outro.abre(term.pasta.filePath(QStringLiteral("db.fdb")), tcWindowsLocalEmbarcado, 2);
+        if (HasFatalFailure())
+            return;
+        // The other terminal's own settings ([FISCAL] of its Config.ini: certificate,
+        // schemas, folders) and its services table; the company's are shared.
+        ConfiguraEmissorTeste(*outro.config, arquivosOutro.path());
+        ASSERT_TRUE(QFile::copy(term.pasta.filePath(QStringLiteral("ZIDeMDFeServicos.ini")),
+                                outro.pasta.filePath(QStringLiteral("ZIDeMDFeServicos.ini"))));
+        outro.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+    }
+
+    // Contingency as both terminals read it from the company's settings.
+    void contingencia(bool ligada)
+    {
+        cfg().setNF_Contigencia(ligada);
+        outro.config->setNF_Contigencia(ligada);
+    }
+
+    // A draft a save built while contingency was on: its manifest signed in
+    // contingency (tpEmis 2), status 0 and no reason; every build of the row shows
+    // the CIOT warning.
+    int rascunhoEmContingencia()
+    {
+        const int id = comCiot(novo());
+        contingencia(true);
+        TMDF m = operacao(id);
+        mdfe::TZIDeMDFe componente;
+        roteiro->espera(Dialogos::Tipo::Aviso, kAvisoCiot);
+        m.GeraMDFe(componente, true);
+        EXPECT_TRUE(m.GravaRetorno(componente, 0));
+        contingencia(false);
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+        EXPECT_EQ(col(id, "CHAVE").asString().mid(34, 1), QStringLiteral("2"));
+        return id;
+    }
+    int comCiot(int id)
+    {
+        executa(QStringLiteral("UPDATE MDF SET CIOT = :C WHERE ID = :ID"), {{"C", kCiot}, {"ID", id}});
+        return id;
+    }
+
+    // `acao` as the other terminal's operator does it: meanwhile the program's settings
+    // and database are that terminal's, and its dialogs are answered by its own script.
+    void noOutroTerminal(const std::function<void(RoteiroDialogos &)> &acao)
+    {
+        const NoTerminal la(outro);
+        RoteiroDialogos roteiroOutro;
+        acao(roteiroOutro);
+        EXPECT_TRUE(roteiroOutro.cumprido()) << roteiroOutro.textos().join(QLatin1Char('\n')).toStdString();
+    }
+    // The other terminal's MDF-e list, on row `id`, pressing `botao`.
+    static void pelaListaDoOutro(int id, const char *botao)
+    {
+        TFormMDF lista;
+        ASSERT_TRUE(Telas::ativa(&lista));
+        selecionaLinha(&lista, "DBGridDados", lista.Dados(), id);
+        QTest::mouseClick(lista.findChild<QPushButton *>(QString::fromLatin1(botao)), Qt::LeftButton);
+    }
+    // The other terminal prints the row's DAMDFE from its list.
+    void outroImprime(int id)
+    {
+        noOutroTerminal([id](RoteiroDialogos &) { pelaListaDoOutro(id, "btnImprimir"); });
+    }
+    // The other terminal transmits the row from its list (its build's warning answered).
+    void outroTransmite(int id)
+    {
+        noOutroTerminal([id](RoteiroDialogos &r) {
+            r.espera(Dialogos::Tipo::Aviso, kAvisoCiot);
+            pelaListaDoOutro(id, "btnTransmitir");
+        });
+    }
+    // `acao` runs once, while the first dialog of this terminal holding `trecho` waits
+    // for its operator.
+    void aoMostrar(const QString &trecho, std::function<void()> acao)
+    {
+        auto feito = std::make_shared<bool>(false);
+        roteiro->aoMostrar([feito, trecho, acao](const Dialogos::Pedido &p) {
+            if (*feito || !(p.instrucao + QLatin1Char('\n') + p.texto).contains(trecho))
+                return;
+            *feito = true;
+            acao();
+        });
+    }
+    // This terminal's MDF-e list, on its only row `id`.
+    void abreLista(int id)
+    {
+        lista = std::make_unique<TFormMDF>();
+        ASSERT_TRUE(Telas::ativa(lista.get()));
+        ASSERT_EQ(lista->Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    }
+    void clica(const char *botao)
+    {
+        QTest::mouseClick(lista->findChild<QPushButton *>(QString::fromLatin1(botao)), Qt::LeftButton);
+    }
+    // The row's status as this terminal's list shows it.
+    int statusNaLista() const { return lista->Dados().campo(QStringLiteral("CSTAT")).asInteger(); }
+    // The manifest sent, as the authority received it.
+    static QString enviado(const SefazFalsa::Requisicao &r) { return QString::fromUtf8(r.pedido); }
+
+    // The manifest K1 signed in contingency and printed (its DAMDFE travels with the
+    // cargo) reaches the authority by this terminal's next "Transmitir", as it was
+    // signed: same key, same signature.
+    void transmiteOImpresso(int id, const QStringList &rascunho)
+    {
+        saida.pedidos.clear();
+        const qsizetype antes = pedidos(AutoridadeMDFe::CaminhoSinc).size();
+        clica("btnTransmitir");
+        const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);
+        ASSERT_EQ(envios.size(), antes + 1);
+        EXPECT_TRUE(enviado(envios.last()).contains(QStringLiteral("Id=\"MDFe") + rascunho[0] + u'"'));
+        EXPECT_EQ(entre(enviado(envios.last()), QStringLiteral("tpEmis")), QStringLiteral("2"));
+        EXPECT_EQ(entre(enviado(envios.last()), QStringLiteral("SignatureValue")),
+                  entre(rascunho[4], QStringLiteral("SignatureValue")));
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(col(id, "CHAVE").asString(), rascunho[0]);
+        EXPECT_TRUE(autoridade->conhece(rascunho[0].toLatin1()));
+    }
+    // The row as the other terminal's printout left it: 99 with the contingency reason,
+    // the key and XML of the draft it printed (`rascunho`), one DAMDFE printed in
+    // contingency under that key.
+    void confereEntregue(int id, const QStringList &rascunho)
+    {
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), kMotivoContingencia);
+        EXPECT_EQ(col(id, "CHAVE").asString(), rascunho[0]);
+        EXPECT_EQ(col(id, "XML").asString(), rascunho[4]);
+        EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+        ASSERT_EQ(saida.pedidos.size(), 1u);
+        const QString impresso = ImpressaoGravada::TextoTudo(saida.pedidos[0].documento);
+        EXPECT_TRUE(impresso.contains(QStringLiteral("CONTINGÊNCIA"))) << impresso.toStdString();
+        EXPECT_TRUE(QString(impresso).remove(QLatin1Char(' ')).contains(rascunho[0])) << impresso.toStdString();
+    }
+
+    Terminal outro;
+    QTemporaryDir arquivosOutro;
+    std::unique_ptr<TFormMDF> lista;
+};
+
+class DoisTerminaisMDF : public TerminaisMDF, public ::testing::WithParamInterface<CasoOutroTerminal>
+{
+protected:
+    // With the case's other terminal acting: `acao` runs once, while the first dialog
+    // of this terminal holding `trecho` waits for its operator.
+    void duranteODialogo(const QString &trecho, std::function<void()> acao)
+    {
+        if (GetParam().outroAge)
+            aoMostrar(trecho, std::move(acao));
+    }
+};
+
+const auto kCasos = ::testing::Values(CasoOutroTerminal{"AnotherTerminalActs", true},
+                                      CasoOutroTerminal{"NobodyElseActs", false});
+const auto kNomeCaso = [](const ::testing::TestParamInfo<CasoOutroTerminal> &i) { return std::string(i.param.nome); };
+
+// "Transmitir" out of contingency on a draft signed in contingency: while its build's
+// CIOT warning waits, the other terminal prints the draft from its list, and its
+// DAMDFE leaves with the cargo under key K1 (99). This terminal then stores and sends
+// nothing, says so, and shows the row as the print left it; its next "Transmitir"
+// sends K1 as it was signed. Alone, the draft is built again normally and sent.
+using TransmitirContraImpressao = DoisTerminaisMDF;
+
+TEST_P(TransmitirContraImpressao, ADraftPrintedElsewhereMeanwhileIsNotRebuiltAndLaterGoesAsPrinted)
+{
+    const int id = rascunhoEmContingencia();
+    const QStringList rascunho = linhaInteira(id);
+    abreLista(id);
+    saida.pedidos.clear();
+    roteiro->espera(Dialogos::Tipo::Aviso, kAvisoCiot);
+    duranteODialogo(kAvisoCiot, [this, id] { outroImprime(id); });
+    if (GetParam().outroAge)
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": nada foi gravado."));
+    clica("btnTransmitir");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+
+    if (!GetParam().outroAge) {
+        const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);
+        ASSERT_EQ(envios.size(), 1);
+        EXPECT_EQ(entre(enviado(envios[0]), QStringLiteral("tpEmis")), QStringLiteral("1"));
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_NE(col(id, "CHAVE").asString(), rascunho[0]);
+        EXPECT_EQ(statusNaLista(), 100);
+        return;
+    }
+    EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoSinc).isEmpty());
+    confereEntregue(id, rascunho);
+    EXPECT_EQ(statusNaLista(), 99);
+    transmiteOImpresso(id, rascunho);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TransmitirContraImpressao, kCasos, kNomeCaso);
+
+// "Excluir" (administrator mode) on a draft signed in contingency: while "Confirma a
+// exclusão...?" waits, the other terminal prints the draft. "Sim" then deletes
+// nothing: the row is decided again, under its lock, after the question; it stays
+// as the print left it, to be transmitted. Alone, the draft is deleted.
+using ExcluirContraImpressao = DoisTerminaisMDF;
+
+TEST_P(ExcluirContraImpressao, AYesGivenAfterAPrintElsewhereDeletesNothing)
+{
+    const int id = rascunhoEmContingencia();
+    const QStringList rascunho = linhaInteira(id);
+    term.config->setADM(true);
+    abreLista(id);
+    saida.pedidos.clear();
+    const QString pergunta = QStringLiteral("Confirma a exclusão da MDF selecionada?");
+    roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
+    duranteODialogo(pergunta, [this, id] { outroImprime(id); });
+    if (GetParam().outroAge)
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": nada foi excluído."));
+    clica("btnExcluir");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+
+    const int linhas = conta(QStringLiteral("SELECT COUNT(*) FROM MDF WHERE ID = :ID"), id);
+    if (!GetParam().outroAge) {
+        EXPECT_EQ(linhas, 0);
+        EXPECT_EQ(lista->Quantidade(), 0);
+        return;
+    }
+    ASSERT_EQ(linhas, 1);
+    confereEntregue(id, rascunho);
+    EXPECT_EQ(lista->Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    EXPECT_EQ(statusNaLista(), 99);
+    transmiteOImpresso(id, rascunho);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ExcluirContraImpressao, kCasos, kNomeCaso);
+
+// Two terminals send the same draft: while this terminal's build warning waits, the
+// other terminal transmits the row and stores the authorisation. This terminal then
+// stores and sends nothing: one manifest reaches the authority, and the row keeps its
+// key, protocol and DAMDFE. Alone, this terminal's send is the one.
+using DoisEnvios = DoisTerminaisMDF;
+
+TEST_P(DoisEnvios, TheLaterSendNeitherStoresNorSendsOverTheEarlierOne)
+{
+    const int id = comCiot(novo());
+    abreLista(id);
+    roteiro->espera(Dialogos::Tipo::Aviso, kAvisoCiot);
+    duranteODialogo(kAvisoCiot, [this, id] { outroTransmite(id); });
+    if (GetParam().outroAge)
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": nada foi gravado."));
+    clica("btnTransmitir");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+
+    const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);
+    ASSERT_EQ(envios.size(), 1);
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_TRUE(enviado(envios[0]).contains(QStringLiteral("Id=\"MDFe") + chave + u'"'));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    ASSERT_TRUE(autoridade->conhece(chave.toLatin1()));
+    EXPECT_EQ(col(id, "NPROT").asString(), QString::fromLatin1(autoridade->manifesto(chave.toLatin1()).nProt));
+    EXPECT_TRUE(xmlDe(id).contains("<mdfeProc"));
+    ASSERT_EQ(saida.pedidos.size(), 1u);
+    EXPECT_TRUE(QString(ImpressaoGravada::TextoTudo(saida.pedidos[0].documento)).remove(QLatin1Char(' ')).contains(chave));
+    EXPECT_EQ(statusNaLista(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(, DoisEnvios, kCasos, kNomeCaso);
+
+// The editor's "Salvar" on a draft signed in contingency: the typed plate is stored,
+// and while the build's CIOT warning waits the other terminal prints the draft. The
+// new manifest is then not stored over it (told): the row keeps the key and XML its
+// DAMDFE travels with, as 99, and is sent so. Alone, the save stores the new manifest,
+// a draft signed normally.
+using SalvarContraImpressao = DoisTerminaisMDF;
+
+TEST_P(SalvarContraImpressao, TheManifestBuiltIsNotStoredOverADraftPrintedElsewhereMeanwhile)
+{
+    const int id = rascunhoEmContingencia();
+    const QStringList rascunho = linhaInteira(id);
+    saida.pedidos.clear();
+    auto editor = std::make_unique<TFormMDF2>();
+    editor->setAcao(acEditar);
+    editor->setID_MDF(id);
+    ASSERT_TRUE(Telas::ativa(editor.get()));
+    auto *placa = editor->findChild<QLineEdit *>(QStringLiteral("EditPLACA"));
+    ASSERT_TRUE(QTest::qWaitFor([placa] { return !placa->text().isEmpty(); }, 3000));
+    placa->setFocus();
+    placa->selectAll();
+    QTest::keyClicks(placa, QStringLiteral("ZZZ9Z99"));
+    roteiro->espera(Dialogos::Tipo::Aviso, kAvisoCiot);
+    duranteODialogo(kAvisoCiot, [this, id] { outroImprime(id); });
+    if (GetParam().outroAge)
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": o manifesto não foi gravado."));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btnSalvar")), Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(col(id, "VEIC_PLACA").asString(), QStringLiteral("ZZZ9Z99"));
+    EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoSinc).isEmpty());
+
+    if (!GetParam().outroAge) {
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+        EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
+        const QString chave = col(id, "CHAVE").asString();
+        EXPECT_NE(chave, rascunho[0]);
+        EXPECT_EQ(chave.mid(34, 1), QStringLiteral("1"));
+        EXPECT_TRUE(xmlDe(id).contains("<placa>ZZZ9Z99</placa>"));
+        EXPECT_TRUE(saida.pedidos.empty());
+        return;
+    }
+    confereEntregue(id, rascunho);
+    abreLista(id);
+    transmiteOImpresso(id, rascunho);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SalvarContraImpressao, kCasos, kNomeCaso);
+
+// The list was loaded with the row a draft; the other terminal then transmitted it
+// (authorised). "Transmitir" on the row as the list still shows it builds and sends
+// nothing: the authorised manifest and its protocol stay, told to the operator, and
+// the list shows it. With nobody else, the draft is sent.
+using TransmitirDeListaAntiga = DoisTerminaisMDF;
+
+TEST_P(TransmitirDeListaAntiga, ARowAuthorisedElsewhereSinceTheListLoadedIsNotBuiltOver)
+{
+    const int id = comCiot(novo());
+    abreLista(id);
+    if (GetParam().outroAge) {
+        outroTransmite(id);
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), 100);
+        saida.pedidos.clear();
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": nada foi gravado."));
+    } else {
+        roteiro->espera(Dialogos::Tipo::Aviso, kAvisoCiot);
+    }
+    const QStringList antes = linhaInteira(id);
+    ASSERT_EQ(statusNaLista(), 0);
+    clica("btnTransmitir");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoSinc).size(), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+    EXPECT_EQ(statusNaLista(), 100);
+    if (GetParam().outroAge) {
+        EXPECT_EQ(linhaInteira(id), antes);
+        EXPECT_TRUE(saida.pedidos.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, TransmitirDeListaAntiga, kCasos, kNomeCaso);
+
+// What a store of this terminal is made from: the row as it read it. Another
+// terminal stores in between an authorisation with its protocol, or a manifest built
+// again under the same key, status and reason (only the XML differs): the contingency
+// store (99, protocol emptied, as a printout's hand-over writes it) then writes
+// nothing, and the row keeps what the other terminal stored. With nothing stored in
+// between, it is stored.
+struct CasoGravadoEntre {
+    const char *nome;
+    const char *sql; // what the other terminal stores in between; empty: nothing
+};
+
+void PrintTo(const CasoGravadoEntre &c, std::ostream *os) { *os << c.nome; }
+
+class GravacaoSobreOLido : public TerminaisMDF, public ::testing::WithParamInterface<CasoGravadoEntre>
+{
+};
+
+TEST_P(GravacaoSobreOLido, AStoreDecidedOnTheRowAsReadWritesNothingOverWhatWasStoredSince)
+{
+    const CasoGravadoEntre &c = GetParam();
+    const int id = rascunhoEmContingencia();
+    TMDF m = operacao(id);
+    QBuffer guardado;
+    guardado.open(QIODevice::ReadWrite);
+    ASSERT_TRUE(m.CarregaXML(guardado));
+    mdfe::TZIDeMDFe componente;
+    ASSERT_TRUE(componente.Manifestos().LoadFromStream(guardado));
+    const QString sql = QString::fromLatin1(c.sql);
+    if (!sql.isEmpty())
+        BancoTeste::executa(*outro.dm, sql, {{"ID", id}});
+    const QStringList antes = linhaInteira(id);
+
+    const bool gravado = m.GravaRetorno(componente, 3);
+    EXPECT_EQ(gravado, sql.isEmpty());
+    if (!sql.isEmpty()) {
+        EXPECT_EQ(linhaInteira(id), antes);
+        return;
+    }
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99);
+    EXPECT_EQ(col(id, "CHAVE").asString(), antes[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GravacaoSobreOLido,
+    ::testing::Values(
+        CasoGravadoEntre{"AnAuthorisationWithItsProtocol",
+                         "UPDATE MDF SET CSTAT = 100, NPROT = '941260000000009', XMOTIVO = 'Autorizado o uso do MDF-e' "
+                         "WHERE ID = :ID"},
+        CasoGravadoEntre{"AManifestBuiltAgainUnderTheSameKeyStatusAndReason",
+                         "UPDATE MDF SET XML = XML || ' ' WHERE ID = :ID"},
+        CasoGravadoEntre{"NothingStoredInBetween", ""}),
+    [](const ::testing::TestParamInfo<CasoGravadoEntre> &i) { return std::string(i.param.nome); });
+
+} // namespace

@@ -585,6 +585,9 @@ private:
     int novoCodigoNumerico(int numero);
     // EstadoLido when it is ID_NF's, otherwise the row read now.
     TEstadoNF estadoDaLeitura();
+    // LerEstado, failing with `erro` ("...\r"); `idCliente`, when given, receives the
+    // row's client (0 without a row).
+    TEstadoNF leEstado(bool travado, int *idCliente, const QString &erro);
     // The stores of TransmitirNF, each over the state it is given.
     bool gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const QString &chaveReserva,
                       const QString &causa);

@@ -18,10 +18,15 @@ const QString AlteradaEmOutroTerminalTexto =
 
 TFiscal::TEstadoNF TFiscal::LerEstado(bool travado)
 {
+    return leEstado(travado, nullptr, QStringLiteral("Erro ao carregar NF!\r"));
+}
+
+TFiscal::TEstadoNF TFiscal::leEstado(bool travado, int *idCliente, const QString &erro)
+{
     TDataModulo &d = dm();
-    TFbQuery &q = d.Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO, CHAVE, NPROT, XML FROM NF WHERE ID = :ID")
+    TFbQuery &q = d.Consulta(QStringLiteral("SELECT ID_CLIENTE, CSTAT, XMOTIVO, CHAVE, NPROT, XML FROM NF WHERE ID = :ID")
                                  + (travado ? QStringLiteral(" WITH LOCK") : QString()),
-                             {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar NF!\r"));
+                             {{"ID", ID_NF}}, erro);
     TEstadoNF e;
     e.ID = ID_NF;
     e.existe = !q.eof();
@@ -32,6 +37,8 @@ TFiscal::TEstadoNF TFiscal::LerEstado(bool travado)
         e.NPROT = q.campo(QStringLiteral("NPROT")).asString();
         e.XML = q.campo(QStringLiteral("XML")).asString();
     }
+    if (idCliente)
+        *idCliente = e.existe ? q.campo(QStringLiteral("ID_CLIENTE")).asInteger() : 0;
     d.Query().fecha();
     EstadoLido = e;
     return e;

@@ -241,24 +241,9 @@ bool TFiscal::CarregarXML(QIODevice &stream)
 {
     // One read: the document and the state it is stored with, which a road that
     // writes after it (a mark, an answer) writes over.
-    TFbQuery &q = dm().Consulta(QStringLiteral("SELECT ID_CLIENTE, XML, CHAVE, CSTAT, XMOTIVO, NPROT FROM NF "
-                                               "WHERE ID = :ID"),
-                                {{"ID", ID_NF}}, QStringLiteral("Erro ao carregar XML!\r"));
-    TEstadoNF e;
-    e.ID = ID_NF;
-    e.existe = !q.eof();
-    if (e.existe) {
-        e.CSTAT = q.campo(QStringLiteral("CSTAT")).asInteger();
-        e.XMOTIVO = q.campo(QStringLiteral("XMOTIVO")).asString();
-        e.CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
-        e.NPROT = q.campo(QStringLiteral("NPROT")).asString();
-        e.XML = q.campo(QStringLiteral("XML")).asString();
-    }
-    CHAVE = q.campo(QStringLiteral("CHAVE")).asString();
-    ID_Cliente = q.campo(QStringLiteral("ID_CLIENTE")).asInteger();
-    const QByteArray xml = q.campo(QStringLiteral("XML")).asString().toUtf8();
-    dm().Query().fecha();
-    EstadoLido = e;
+    const TEstadoNF e = leEstado(false, &ID_Cliente, QStringLiteral("Erro ao carregar XML!\r"));
+    CHAVE = e.CHAVE;
+    const QByteArray xml = e.XML.toUtf8();
     stream.write(xml);
     stream.seek(0);
     return !xml.isEmpty();

@@ -124,7 +124,9 @@ std::optional<TEstado> MudarEstado(TDataModulo &dm, TTabela tabela, int id, cons
     // Decided under the lock: no other terminal writes the row between this read and
     // the commit, and what it wrote before this read is seen here.
     if (LerEstado(dm, tabela, id, true, QStringLiteral("Erro ao ler a situação do documento!\r"), onde) != lido) {
-        guarda.rollback();
+        // Nothing was written: the lock goes with the commit, and a caller's own work
+        // around this one stays whole.
+        guarda.commit();
         return std::nullopt;
     }
     grava();

@@ -110,8 +110,8 @@ TEstado LerEstado(TDataModulo &dm, TTabela tabela, int id, bool trava = false,
 // `grava` writes, in one transaction: the row is read again with its lock (LerEstado
 // with `trava`); when it still holds `lido`, `grava` runs in that transaction, which is
 // committed, and the state the row then holds is returned. When it holds anything else
-// (another terminal changed or deleted it meanwhile), nothing is written: the
-// transaction is rolled back and nothing returned. A failure of `grava` rolls back and
+// (another terminal changed or deleted it meanwhile), nothing is written and nothing
+// returned. A failure of `grava` rolls back and
 // raises.
 std::optional<TEstado> MudarEstado(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido,
                                    const std::function<void()> &grava,

@@ -4,7 +4,7 @@
 // writes goes only over the row it decided on: a print, a send or a build of the other
 // terminal is never undone, the operator is told, and the row stays as the other
 // terminal left it. Beside each case, the same road with nobody else acting still writes.
-#include "FixturaNFGuardada.h"
+#include "FixturaTelaNF.h"
 
 #include "app/RegistroFormularios.h"
 #include "database/TipoConexao.h"
@@ -27,12 +27,12 @@ using ::Literais::S;
 const char *const Alterada = "Esta NF foi alterada em outro terminal enquanto esta operação aguardava: nada foi gravado.";
 const char *const MotivoContingencia = "Gerada em contingência, transmitir o mais rápido possível!";
 
-class DoisTerminaisNF : public NFGuardada
+class DoisTerminaisNF : public TelaNF
 {
 protected:
     void SetUp() override
     {
-        NFGuardada::SetUp();
+        TelaNF::SetUp();
         if (HasFatalFailure())
             return;
         TFormNF::setAguardar([](int) {});
@@ -50,7 +50,7 @@ protected:
         tela.reset();
         TFormNF::setAguardar({});
         TRegistroFormularios::limpa();
-        NFGuardada::TearDown();
+        TelaNF::TearDown();
     }
 
     // While the first dialog of kind `tipo` holding `trecho` waits for this terminal's
@@ -82,30 +82,8 @@ protected:
 
     TFormNF &abre(int modelo)
     {
-        tela = std::make_unique<TFormNF>();
-        tela->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
-        tela->setModeloIndice(modelo == 65 ? 1 : 0);
+        TelaNF::abre().setModeloIndice(modelo == 65 ? 1 : 0);
         return *tela;
-    }
-    void seleciona(int id)
-    {
-        TMemDataset &d = tela->Dados();
-        for (int r = 0; r < d.quantidade(); ++r)
-            if (d.valor(r, d.indiceColuna(S("ID"))).asInteger() == id) {
-                QTableView *g = tela->findChild<QTableView *>(S("DBGridDados"));
-                const QRect celula = g->visualRect(g->model()->index(r, d.indiceColuna(S("CHAVE"))));
-                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
-                ASSERT_EQ(d.campo(S("ID")).asInteger(), id);
-                return;
-            }
-        FAIL() << "nota " << id << " fora da lista";
-    }
-    void clica(const char *nome)
-    {
-        auto *b = tela->findChild<QPushButton *>(S(nome));
-        ASSERT_TRUE(b && b->isEnabled()) << nome;
-        QTest::mouseClick(b, Qt::LeftButton);
     }
     // This terminal's list on NF `id`, pressing `botao`.
     void naLista(int id, int modelo, const char *botao)
@@ -113,22 +91,6 @@ protected:
         abre(modelo);
         seleciona(id);
         clica(botao);
-    }
-    // Saves NF `id` in the NF editor of the terminal whose globals are in force.
-    void salvaNoEditor(int id)
-    {
-        TFormNF_2 editor;
-        editor.setDono(nullptr);
-        editor.setAcao(acEditar);
-        editor.setID_NF(id);
-        editor.setModelo(65);
-        Telas::ativa(&editor);
-        if (editor.isVisible()) {
-            QPushButton *salvar = editor.findChild<QPushButton *>(S("btnSalvar"));
-            ASSERT_TRUE(salvar);
-            QTest::mouseClick(salvar, Qt::LeftButton);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
     }
     // An NFC-e draft saved in the editor with contingency on (tpEmis 9, status 0, no
     // reason, nothing printed); contingency is off again afterwards.
@@ -155,7 +117,6 @@ protected:
     }
 
     Terminal outro;
-    std::unique_ptr<TFormNF> tela;
 };
 
 // ---------------------------------------------------------------- Transmitir against a print

@@ -2,7 +2,7 @@
 // totals, the status colours and guard, and the operations toward the fake tax
 // authority over TLS (send, query, cancel, void, service status), the month of the
 // oldest pending note and the accountant's package; the answers checked in NF.
-#include "FixturaNFGuardada.h"
+#include "FixturaTelaNF.h"
 
 #include "AjudaDistribuicao.h"
 #include "app/QVBase.h"
@@ -43,12 +43,12 @@ using ::Literais::S;
 
 const QString ChaveOutra = S("42261211222333000181650010000000011548743190");
 
-class ListaNF : public NFGuardada
+class ListaNF : public TelaNF
 {
 protected:
     void SetUp() override
     {
-        NFGuardada::SetUp();
+        TelaNF::SetUp();
         if (HasFatalFailure())
             return;
         TFormNF::setAguardar([this](int ms) { pausas << ms; });
@@ -59,38 +59,9 @@ protected:
         tela.reset();
         TFormNF::setAguardar({});
         TRegistroFormularios::limpa();
-        NFGuardada::TearDown();
-    }
-    TFormNF &abre()
-    {
-        tela = std::make_unique<TFormNF>();
-        tela->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
-        return *tela;
+        TelaNF::TearDown();
     }
     QString texto(const char *nome) const { return tela->findChild<QLabel *>(S(nome))->text(); }
-    QPushButton *botao(const char *nome) const { return tela->findChild<QPushButton *>(S(nome)); }
-    void clica(const char *nome)
-    {
-        QPushButton *b = botao(nome);
-        ASSERT_TRUE(b && b->isEnabled()) << nome;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QTableView *grade() const { return tela->findChild<QTableView *>(S("DBGridDados")); }
-    // Clicks the row of note `id` in the grid.
-    void seleciona(int id)
-    {
-        TMemDataset &d = tela->Dados();
-        for (int r = 0; r < d.quantidade(); ++r)
-            if (d.valor(r, d.indiceColuna(S("ID"))).asInteger() == id) {
-                QTableView *g = grade();
-                const QRect celula = g->visualRect(g->model()->index(r, d.indiceColuna(S("CHAVE"))));
-                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
-                ASSERT_EQ(d.campo(S("ID")).asInteger(), id);
-                return;
-            }
-        FAIL() << "nota " << id << " fora da lista";
-    }
     // Queries answered with `cStat` for the key asked.
     void consulta(int cStat, const QByteArray &motivo)
     {
@@ -107,24 +78,6 @@ protected:
     {
         executa(S("UPDATE NF SET CSTAT = :C, XMOTIVO = :M WHERE ID = :ID"), {{"C", cstat}, {"M", motivo}, {"ID", id}});
     }
-    // Opens the NFC-e editor on note `id` and presses Salvar.
-    void salvaNoEditor(int id)
-    {
-        TFormNF_2 editor;
-        editor.setDono(nullptr);
-        editor.setAcao(acEditar);
-        editor.setID_NF(id);
-        editor.setModelo(65);
-        Telas::ativa(&editor);
-        if (editor.isVisible()) {
-            QPushButton *salvar = editor.findChild<QPushButton *>(S("btnSalvar"));
-            ASSERT_TRUE(salvar);
-            QTest::mouseClick(salvar, Qt::LeftButton);
-        }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
-    }
-
-    std::unique_ptr<TFormNF> tela;
     QList<int> pausas;
 };
 

@@ -252,7 +252,8 @@ public:
     // Asks the justification and sends the cancellation; the registered event goes
     // to MDF_EVENTOS (the status follows at the next consultation). A refusal is
     // shown with the authority's status and reason; nothing is stored then, nor when
-    // the row changed at another terminal since it was read (told).
+    // the row no longer holds the cancelled manifest's key (told). A registered event
+    // is kept whatever else another terminal stored on the row meanwhile.
     void Cancela();
     // Sends the closure at the first unloading place, dated on the issuer's date of the
     // closing moment (the date its dhEvento is written in); 101, 132 and 135 (631,

@@ -405,14 +405,25 @@ void TMDF::Cancela()
                        + (r ? motivoDaResposta(r->cStat, r->xMotivo, erro) : motivoDaResposta(0, QString(), erro)));
         return;
     }
-    // Beside the manifest that was cancelled: the row as it was read.
-    if (!MudaEstado([&] {
-            DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, r->XML,
-                                              QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
-        }))
+    // The event changes nothing of the row's state (the status follows at the next
+    // consultation), and the authority has registered it: it is kept beside the
+    // manifest whose key it names while the row still holds that key, whatever another
+    // terminal stored on it meanwhile (the cancelled DAMDFE is told by it).
+    const QString chave = componente.Manifestos().Items(0)->NumID();
+    TGuardaTransacao guarda(dm().Transacao());
+    const DocumentoTransporte::TEstado atual = DocumentoTransporte::LerEstado(
+        dm(), TTabela::MDF, ID_MDF, true, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    if (!atual.existe || atual.chave != chave) {
+        guarda.commit();
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
-            QStringLiteral("O cancelamento foi registrado na SEFAZ, mas não foi gravado aqui: consulte o MDF na "
-                           "lista.")));
+            QStringLiteral("O cancelamento foi registrado na SEFAZ, mas o MDF desta linha já não é o cancelado: "
+                           "consulte-o na lista."),
+            QStringLiteral("o evento não foi gravado")));
+        return;
+    }
+    DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, r->XML,
+                                      QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    guarda.commit();
 }
 
 void TMDF::Encerra()

@@ -1,0 +1,78 @@
+#pragma once
+
+// The NF list screen and the NF editor of the program driven by clicks, over the
+// stored notes of NFGuardada.
+#include "FixturaNFGuardada.h"
+
+#include "fiscal/UnitNF.h"
+#include "fiscal/UnitNF_2.h"
+#include "testutil/telas/Telas.h"
+
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+class TelaNF : public NFGuardada
+{
+protected:
+    void TearDown() override
+    {
+        tela.reset();
+        NFGuardada::TearDown();
+    }
+    // A new list screen, shown.
+    TFormNF &abre()
+    {
+        tela = std::make_unique<TFormNF>();
+        tela->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        return *tela;
+    }
+    QPushButton *botao(const char *nome) const { return tela->findChild<QPushButton *>(QString::fromLatin1(nome)); }
+    void clica(const char *nome)
+    {
+        QPushButton *b = botao(nome);
+        ASSERT_TRUE(b && b->isEnabled()) << nome;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    QTableView *grade() const { return tela->findChild<QTableView *>(QStringLiteral("DBGridDados")); }
+    // Clicks the row of note `id` in the grid.
+    void seleciona(int id)
+    {
+        TMemDataset &d = tela->Dados();
+        for (int r = 0; r < d.quantidade(); ++r)
+            if (d.valor(r, d.indiceColuna(QStringLiteral("ID"))).asInteger() == id) {
+                QTableView *g = grade();
+                const QRect celula = g->visualRect(g->model()->index(r, d.indiceColuna(QStringLiteral("CHAVE"))));
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, celula.center());
+                ASSERT_EQ(d.campo(QStringLiteral("ID")).asInteger(), id);
+                return;
+            }
+        FAIL() << "nota " << id << " fora da lista";
+    }
+    // Opens the NFC-e editor on note `id` (as the terminal whose globals are in force)
+    // and presses Salvar.
+    void salvaNoEditor(int id)
+    {
+        TFormNF_2 editor;
+        editor.setDono(nullptr);
+        editor.setAcao(acEditar);
+        editor.setID_NF(id);
+        editor.setModelo(65);
+        Telas::ativa(&editor);
+        if (editor.isVisible()) {
+            QPushButton *salvar = editor.findChild<QPushButton *>(QStringLiteral("btnSalvar"));
+            ASSERT_TRUE(salvar);
+            QTest::mouseClick(salvar, Qt::LeftButton);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
+    }
+
+    std::unique_ptr<TFormNF> tela;
+};
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
 #include "testutil/RoteiroDialogos.h"
+#include "testutil/banco/BancoTeste.h"
 
 #include <QBuffer>
 #include <QLineEdit>
@@ -440,3 +441,68 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoGravadoEntre> &i) { return std::string(i.param.nome); });
 
 } // namespace
+
+namespace {
+
+// The authority registers a cancellation while the other terminal stores something on
+// the row (the fake authority writes it through that terminal's attachment before it
+// answers). The registered event changes nothing of the row's state: it is kept beside
+// the manifest whose key it names, whatever else the other terminal stored, and the
+// row keeps what that terminal left. A row that no longer holds the cancelled key
+// keeps no event of another manifest, and the operator is told.
+struct CasoCancelamento {
+    const char *nome;
+    const char *outroGrava; // SQL the other terminal runs on the row (:ID); null: nothing
+    bool eventoGuardado;
+};
+
+void PrintTo(const CasoCancelamento &c, std::ostream *os) { *os << c.nome; }
+
+class CancelamentoEntreTerminais : public TerminaisMDF, public ::testing::WithParamInterface<CasoCancelamento>
+{
+};
+
+} // namespace
+
+TEST_P(CancelamentoEntreTerminais, TheRegisteredEventStaysBesideTheKeyItNames)
+{
+    const CasoCancelamento &c = GetParam();
+    const int id = autorizado();
+    const QByteArray chave = col(id, "CHAVE").asString().toLatin1();
+    TDataModulo *banco = outro.dm.get();
+    const char *sql = c.outroGrava;
+    sefaz->gera(AutoridadeMDFe::CaminhoEvento, [banco, id, sql, chave](const SefazFalsa::Requisicao &) {
+        if (sql) {
+            BancoTeste::OutroTerminal la(*banco, 1);
+            la.executa(QString::fromLatin1(sql), {{QStringLiteral("ID"), id}});
+        }
+        return AutoridadeMDFe::resposta(
+            AutoridadeMDFe::CaminhoEvento,
+            AutoridadeMDFe::retEvento("2", 135, "Evento registrado e vinculado a MDF-e", chave, "110111", 1,
+                                      "941260000000777"));
+    });
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                    QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+    if (!c.eventoGuardado)
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado);
+    operacao(id).Cancela();
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(eventos(id), c.eventoGuardado ? 1 : 0);
+    if (sql) {
+        // What the other terminal stored stays.
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Consultado no outro terminal"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , CancelamentoEntreTerminais,
+    ::testing::Values(
+        CasoCancelamento{"NobodyElseActs", nullptr, true},
+        CasoCancelamento{"AnotherTerminalStoresAQueryOfTheSameKey",
+                         "UPDATE MDF SET XMOTIVO = 'Consultado no outro terminal', NPROT = '941260000000001' "
+                         "WHERE ID = :ID",
+                         true},
+        CasoCancelamento{"TheRowNoLongerHoldsTheCancelledKey",
+                         "UPDATE MDF SET XMOTIVO = 'Consultado no outro terminal', CHAVE = '' WHERE ID = :ID",
+                         false}),
+    [](const ::testing::TestParamInfo<CasoCancelamento> &i) { return std::string(i.param.nome); });

@@ -258,8 +258,10 @@ public:
     // Sends the closure at the first unloading place, dated on the issuer's date of the
     // closing moment (the date its dhEvento is written in); 101, 132 and 135 (631,
     // closed before, taken as 135) are stored on the row and in MDF_EVENTOS, from the
-    // state read, and the event is printed; any other answer or failure, or a row
-    // changed at another terminal since it was read, is shown and stores nothing.
+    // state read, and the event is printed; any other answer or failure is shown and
+    // stores nothing. A row changed at another terminal since it was read keeps what
+    // it holds (told, nothing printed); the registered event is still kept beside the
+    // manifest whose key it names.
     void Encerra();
     // "<key>-mdfe.pdf" and "<key>.xml" of the stored manifest into the folder Local;
     // a draft signed in contingency is handed over first, as by Imprime.
@@ -292,6 +294,11 @@ private:
     // (`naoEntregue`: what did not leave), when the row changed since it was read: the
     // stale document must not leave.
     bool entregaRascunhoEmContingencia(const mdfe::TManifesto &manifesto, const QString &naoEntregue);
+    // An event the authority registered (`xml`) into MDF_EVENTOS beside row ID_MDF,
+    // decided under the row's lock: only while the row still holds the manifest of key
+    // `chave` the event names (whatever else another terminal stored on it). False,
+    // nothing stored, when it does not. `erro` ("...\r") heads a database failure.
+    bool guardaEventoDaChave(const QString &chave, const QString &xml, const QString &erro);
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;

@@ -382,6 +382,17 @@ void TMDF::Imprime()
         componente.Manifestos().Items(i)->Imprimir();
 }
 
+bool TMDF::guardaEventoDaChave(const QString &chave, const QString &xml, const QString &erro)
+{
+    TGuardaTransacao guarda(dm().Transacao());
+    const DocumentoTransporte::TEstado atual = DocumentoTransporte::LerEstado(dm(), TTabela::MDF, ID_MDF, true, erro);
+    const bool daChave = atual.existe && atual.chave == chave;
+    if (daChave)
+        DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, xml, erro);
+    guarda.commit();
+    return daChave;
+}
+
 void TMDF::Cancela()
 {
     QString justificativa = QStringLiteral("MDF Cancelada devido a erro nos dados.");
@@ -407,23 +418,14 @@ void TMDF::Cancela()
     }
     // The event changes nothing of the row's state (the status follows at the next
     // consultation), and the authority has registered it: it is kept beside the
-    // manifest whose key it names while the row still holds that key, whatever another
-    // terminal stored on it meanwhile (the cancelled DAMDFE is told by it).
-    const QString chave = componente.Manifestos().Items(0)->NumID();
-    TGuardaTransacao guarda(dm().Transacao());
-    const DocumentoTransporte::TEstado atual = DocumentoTransporte::LerEstado(
-        dm(), TTabela::MDF, ID_MDF, true, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
-    if (!atual.existe || atual.chave != chave) {
-        guarda.commit();
+    // manifest whose key it names, whatever else another terminal stored on the row
+    // meanwhile (the cancelled DAMDFE is told by it).
+    if (!guardaEventoDaChave(componente.Manifestos().Items(0)->NumID(), r->XML,
+                             QStringLiteral("Erro ao salvar evento de cancelamento!\r")))
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("O cancelamento foi registrado na SEFAZ, mas o MDF desta linha já não é o cancelado: "
                            "consulte-o na lista."),
             QStringLiteral("o evento não foi gravado")));
-        return;
-    }
-    DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, r->XML,
-                                      QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
-    guarda.commit();
 }
 
 void TMDF::Encerra()
@@ -481,7 +483,9 @@ void TMDF::Encerra()
         return;
     }
     // Status and event together: the row never says closed without its event; and
-    // only from the authorised row as it was read.
+    // only from the authorised row as it was read. A row another terminal changed
+    // meanwhile keeps what it holds; the event the authority registered is kept
+    // beside the manifest whose key it names all the same.
     if (!MudaEstado([&] {
             dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
                          {{QStringLiteral("CSTAT"), status},
@@ -491,9 +495,12 @@ void TMDF::Encerra()
             DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, xml,
                                               QStringLiteral("Erro ao salvar evento de encerramento!\r"));
         })) {
+        const bool guardado =
+            guardaEventoDaChave(manifesto.NumID(), xml, QStringLiteral("Erro ao salvar evento de encerramento!\r"));
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
-            QStringLiteral("O encerramento foi registrado na SEFAZ, mas não foi gravado aqui: consulte o MDF na "
-                           "lista.")));
+            QStringLiteral("O encerramento foi registrado na SEFAZ%1: consulte o MDF na lista.")
+                .arg(guardado ? QStringLiteral(" e o evento foi guardado") : QString()),
+            QStringLiteral("a situação do MDF não foi gravada")));
         return;
     }
     CSTAT = status;

@@ -444,65 +444,123 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
-// The authority registers a cancellation while the other terminal stores something on
-// the row (the fake authority writes it through that terminal's attachment before it
-// answers). The registered event changes nothing of the row's state: it is kept beside
-// the manifest whose key it names, whatever else the other terminal stored, and the
-// row keeps what that terminal left. A row that no longer holds the cancelled key
-// keeps no event of another manifest, and the operator is told.
-struct CasoCancelamento {
+// The authority registers an event (a cancellation, a closure) while the other terminal
+// stores something on the row: the fake authority writes it through that terminal's
+// attachment before it answers. The event the authority registered is kept beside the
+// manifest whose key it names, whatever else the other terminal stored; the closure's
+// status goes only over the authorised row as it was read, so the row keeps what the
+// other terminal left, and the operator is told. A row that no longer holds the key
+// keeps no event of another manifest. With nobody else acting, both go as they always
+// did.
+struct CasoEvento {
     const char *nome;
+    bool encerra;           // the closure; otherwise the cancellation
     const char *outroGrava; // SQL the other terminal runs on the row (:ID); null: nothing
     bool eventoGuardado;
+    bool avisado; // the operator told the row changed at another terminal
+    int cstat;    // the row's status afterwards
 };
 
-void PrintTo(const CasoCancelamento &c, std::ostream *os) { *os << c.nome; }
+void PrintTo(const CasoEvento &c, std::ostream *os) { *os << c.nome; }
 
-class CancelamentoEntreTerminais : public TerminaisMDF, public ::testing::WithParamInterface<CasoCancelamento>
+const char *const kOutroConsulta =
+    "UPDATE MDF SET XMOTIVO = 'Consultado no outro terminal', NPROT = '941260000000001' WHERE ID = :ID";
+const char *const kOutraChave = "UPDATE MDF SET XMOTIVO = 'Consultado no outro terminal', CHAVE = '' WHERE ID = :ID";
+
+class EventoEntreTerminais : public TerminaisMDF, public ::testing::WithParamInterface<CasoEvento>
 {
 };
 
 } // namespace
 
-TEST_P(CancelamentoEntreTerminais, TheRegisteredEventStaysBesideTheKeyItNames)
+TEST_P(EventoEntreTerminais, TheRegisteredEventStaysBesideTheKeyItNamesAndTheStatusOverTheRowAsRead)
 {
-    const CasoCancelamento &c = GetParam();
+    const CasoEvento &c = GetParam();
     const int id = autorizado();
     const QByteArray chave = col(id, "CHAVE").asString().toLatin1();
     TDataModulo *banco = outro.dm.get();
     const char *sql = c.outroGrava;
-    sefaz->gera(AutoridadeMDFe::CaminhoEvento, [banco, id, sql, chave](const SefazFalsa::Requisicao &) {
+    const QByteArray tpEvento = c.encerra ? "110112" : "110111";
+    sefaz->gera(AutoridadeMDFe::CaminhoEvento, [banco, id, sql, chave, tpEvento](const SefazFalsa::Requisicao &) {
         if (sql) {
             BancoTeste::OutroTerminal la(*banco, 1);
             la.executa(QString::fromLatin1(sql), {{QStringLiteral("ID"), id}});
         }
         return AutoridadeMDFe::resposta(
             AutoridadeMDFe::CaminhoEvento,
-            AutoridadeMDFe::retEvento("2", 135, "Evento registrado e vinculado a MDF-e", chave, "110111", 1,
+            AutoridadeMDFe::retEvento("2", 135, "Evento registrado e vinculado a MDF-e", chave, tpEvento, 1,
                                       "941260000000777"));
     });
-    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
-                    QStringLiteral("Carga devolvida ao remetente antes da viagem"));
-    if (!c.eventoGuardado)
+    if (!c.encerra)
+        roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                        QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+    if (c.avisado)
         roteiro->espera(Dialogos::Tipo::Aviso, kAlterado);
-    operacao(id).Cancela();
+    saida.pedidos.clear();
+    if (c.encerra)
+        operacao(id).Encerra();
+    else
+        operacao(id).Cancela();
     EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(eventos(id), c.eventoGuardado ? 1 : 0);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cstat);
     if (sql) {
-        // What the other terminal stored stays.
+        // What the other terminal stored stays, and no closure is printed over it.
         EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Consultado no outro terminal"));
+        EXPECT_TRUE(saida.pedidos.empty());
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    , CancelamentoEntreTerminais,
-    ::testing::Values(
-        CasoCancelamento{"NobodyElseActs", nullptr, true},
-        CasoCancelamento{"AnotherTerminalStoresAQueryOfTheSameKey",
-                         "UPDATE MDF SET XMOTIVO = 'Consultado no outro terminal', NPROT = '941260000000001' "
-                         "WHERE ID = :ID",
-                         true},
-        CasoCancelamento{"TheRowNoLongerHoldsTheCancelledKey",
-                         "UPDATE MDF SET XMOTIVO = 'Consultado no outro terminal', CHAVE = '' WHERE ID = :ID",
-                         false}),
-    [](const ::testing::TestParamInfo<CasoCancelamento> &i) { return std::string(i.param.nome); });
+    , EventoEntreTerminais,
+    ::testing::Values(CasoEvento{"CancellationNobodyElseActs", false, nullptr, true, false, 100},
+                      CasoEvento{"CancellationWhileAnotherTerminalStoresOnTheSameKey", false, kOutroConsulta, true,
+                                 false, 100},
+                      CasoEvento{"CancellationOfAKeyTheRowNoLongerHolds", false, kOutraChave, false, true, 100},
+                      CasoEvento{"ClosureNobodyElseActs", true, nullptr, true, false, 135},
+                      CasoEvento{"ClosureWhileAnotherTerminalStoresOnTheSameKey", true, kOutroConsulta, true, true,
+                                 100},
+                      CasoEvento{"ClosureOfAKeyTheRowNoLongerHolds", true, kOutraChave, false, true, 100}),
+    [](const ::testing::TestParamInfo<CasoEvento> &i) { return std::string(i.param.nome); });
+
+// "Consultar" stores the authority's answer only over the row as it read it: here the
+// other terminal stores its send's authorisation while this query is on its way, and
+// the query's "not found" is not stored over it (told). With nobody else acting, the
+// answer is stored as it always was.
+using ConsultaEntreTerminais = DoisTerminaisMDF;
+
+TEST_P(ConsultaEntreTerminais, TheAnswerIsStoredOnlyOverTheRowAsRead)
+{
+    const int id = novo();
+    {
+        TMDF m = operacao(id);
+        mdfe::TZIDeMDFe componente;
+        m.GeraMDFe(componente, true);
+        ASSERT_TRUE(m.GravaRetorno(componente, 0));
+    }
+    const QByteArray chave = col(id, "CHAVE").asString().toLatin1();
+    TDataModulo *banco = outro.dm.get();
+    const bool outroAge = GetParam().outroAge;
+    AutoridadeMDFe *aut = autoridade.get();
+    sefaz->gera(AutoridadeMDFe::CaminhoConsulta, [banco, id, outroAge, chave, aut](const SefazFalsa::Requisicao &) {
+        if (outroAge) {
+            BancoTeste::OutroTerminal la(*banco, 1);
+            la.executa(QStringLiteral("UPDATE MDF SET CSTAT = 100, NPROT = '941260000000555', XMOTIVO = 'Autorizado o "
+                                      "uso do MDF-e' WHERE ID = :ID"),
+                       {{QStringLiteral("ID"), id}});
+        }
+        return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoConsulta, aut->retConsSit(chave));
+    });
+    if (outroAge)
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado);
+    operacao(id).Consulta();
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    if (outroAge) {
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+        EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("941260000000555"));
+    } else {
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 217) << col(id, "XMOTIVO").asString().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ConsultaEntreTerminais, kCasos, kNomeCaso);

@@ -6,15 +6,19 @@
 // terminal left it. Beside each case, the same road with nobody else acting still writes.
 #include "FixturaTelaNF.h"
 
+#include "AjudaDistribuicao.h"
+#include "app/ChaveNF.h"
 #include "app/RegistroFormularios.h"
 #include "database/TipoConexao.h"
 #include "fiscal/UnitNF.h"
 #include "fiscal/UnitNF_2.h"
+#include "fiscal/UnitNF_GerarChave.h"
 #include "platform/core/Literais.h"
 #include "testutil/banco/BancoTeste.h"
 #include "testutil/telas/Telas.h"
 
 #include <QBuffer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -500,5 +504,192 @@ INSTANTIATE_TEST_SUITE_P(, MarcaDaImpressao,
                                            CasoMarca{"OutroReconstroiForaDaContingencia", true, false},
                                            CasoMarca{"SoEsteTerminal", false, false}),
                          [](const ::testing::TestParamInfo<CasoMarca> &i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------- the query of a duplicate's key
+
+// What another terminal stores on the row while this terminal's call is on its way,
+// or nothing.
+struct CasoOutroTerminal {
+    const char *nome;
+    int cstat; // 0: nobody else acts
+    const char *nprot;
+    const char *motivo;
+};
+void PrintTo(const CasoOutroTerminal &c, std::ostream *os) { *os << c.nome; }
+std::string NomeDoCaso(const ::testing::TestParamInfo<CasoOutroTerminal> &i) { return std::string(i.param.nome); }
+
+class ConsultaDaChaveDoMotivo : public DoisTerminaisNF, public ::testing::WithParamInterface<CasoOutroTerminal>
+{
+};
+
+// "Consultar" on a 539 row: the reason names the key the authority already holds (K2),
+// the row keeps its own document under K1. The answer about K2 only goes into the
+// reason, and only over the row as read: while the query is on its way the other
+// terminal stores its own send's authorisation (the fake authority stores it through
+// the other terminal's attachment before it answers); that stays whole and the
+// operator is told. Nobody acting, the reason tells the answer as before.
+TEST_P(ConsultaDaChaveDoMotivo, SoSobreALinhaConsultada)
+{
+    const CasoOutroTerminal &c = GetParam();
+    // Another note of this issuer, the one the authority holds.
+    const QString corpo = QString::number(term.config->CodUFEmissor()).rightJustified(2, u'0') + S("2612")
+                          + S("11222333000181") + S("55") + S("001") + S("000000777") + S("1") + S("12345678");
+    const QString k2 = corpo + QString::number(TChaveNF::calculaDigito(corpo));
+    const int id = nota(55);
+    autoriza(539, "Rejeicao: Duplicidade de NF-e, com diferenca na Chave de Acesso [chNFe:" + k2.toLatin1() + "]");
+    roteiro->aceitaAvisos();
+    fiscal().TransmitirNF(id, 55, 0);
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 539) << col(id, "XMOTIVO").asString().toStdString();
+    const QString k1 = col(id, "CHAVE").asString();
+    const QString documento = col(id, "XML").asString();
+    ASSERT_NE(k1, k2);
+    ASSERT_TRUE(documento.contains(S("Id=\"NFe") + k1 + u'"'));
+
+    TDataModulo *banco = outro.dm.get();
+    sefaz->gera("/c", [banco, id, c](const SefazFalsa::Requisicao &r) {
+        if (c.cstat != 0) {
+            BancoTeste::OutroTerminal enviou(*banco, 1);
+            enviou.executa(S("UPDATE NF SET CSTAT = :C, NPROT = :P, XMOTIVO = :M WHERE ID = :ID"),
+                           {{"C", c.cstat}, {"P", S(c.nprot)}, {"M", S(c.motivo)}, {"ID", id}});
+        }
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>217"
+            "</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo><cUF>42</cUF><dhRecbto>"
+            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
+            0, false};
+    });
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    naLista(id, 55, "btnConsultar");
+    roteiro->aceitaAvisos(false);
+    const QString ditos = avisos(antes);
+
+    ASSERT_EQ(pedidos("/c").size(), 1);
+    EXPECT_EQ(entre(pedidos("/c").first().corpo, "chNFe"), k2.toLatin1());
+    // The row keeps its own key and document either way.
+    EXPECT_EQ(col(id, "CHAVE").asString(), k1);
+    EXPECT_EQ(col(id, "XML").asString(), documento);
+    if (c.cstat != 0) {
+        EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cstat);
+        EXPECT_EQ(col(id, "NPROT").asString(), S(c.nprot));
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S(c.motivo));
+        EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), c.cstat);
+    } else {
+        EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 539);
+        EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+        EXPECT_EQ(col(id, "XMOTIVO").asString(),
+                  S("Chave ") + k2
+                      + S(" consultada: 217 - Rejeicao: NF-e nao consta na base de dados da SEFAZ; o XML guardado é de "
+                          "outra chave"));
+        EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 539);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ConsultaDaChaveDoMotivo,
+                         ::testing::Values(CasoOutroTerminal{"OutroTerminalAutoriza", 100, "142260000000123",
+                                                             "Autorizado o uso da NF-e"},
+                                           CasoOutroTerminal{"SoEsteTerminal", 0, "", ""}),
+                         NomeDoCaso);
+
+// ---------------------------------------------------------------- the fetch of a registered key
+
+class BaixaDaChaveRegistrada : public DoisTerminaisNF, public ::testing::WithParamInterface<CasoOutroTerminal>
+{
+protected:
+    void TearDown() override
+    {
+        gerador.reset();
+        DoisTerminaisNF::TearDown();
+    }
+    void digita(const char *nome, const QString &texto)
+    {
+        auto *e = gerador->findChild<QLineEdit *>(S(nome));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texto);
+    }
+
+    std::unique_ptr<TFormNF_GerarChave> gerador;
+};
+
+// A note authorised elsewhere is registered by its key on the key generator (98),
+// and its processed document fetched from the national distribution is stored over
+// that row. While the distribution call is on its way the other terminal stores its
+// own query by key (authorised, or cancelled since); that stays whole, nothing fetched
+// is written over it, and the operator is told. Nobody acting, the fetched note is
+// stored as before.
+TEST_P(BaixaDaChaveRegistrada, SoSobreALinhaRegistrada)
+{
+    const CasoOutroTerminal &c = GetParam();
+    // The note issued elsewhere has the key the generator rebuilds: numeric code = number x 3.
+    const int emitida = nota(55);
+    const int numero = col(emitida, "NNF").asString().toInt(), serie = col(emitida, "SERIE").asString().toInt();
+    executa(S("UPDATE NF SET CNF = :C WHERE ID = :ID"), {{"C", numero * 3}, {"ID", emitida}});
+    roteiro->aceitaAvisos();
+    fiscal().TransmitirNF(emitida, 55, 0);
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(col(emitida, "CSTAT").asInteger(), 100) << col(emitida, "XMOTIVO").asString().toStdString();
+    const QString chave = col(emitida, "CHAVE").asString();
+    const QByteArray proc = col(emitida, "XML").asString().toUtf8();
+    executa(S("DELETE FROM NF WHERE ID = :ID"), {{"ID", emitida}});
+
+    TDataModulo *banco = outro.dm.get();
+    sefaz->gera("/d", [banco, chave, proc, c](const SefazFalsa::Requisicao &) {
+        if (c.cstat != 0) {
+            BancoTeste::OutroTerminal consultou(*banco, 1);
+            consultou.executa(S("UPDATE NF SET CSTAT = :C, NPROT = :P, XMOTIVO = :M WHERE CHAVE = :CHAVE"),
+                              {{"C", c.cstat}, {"P", S(c.nprot)}, {"M", S(c.motivo)}, {"CHAVE", chave}});
+        }
+        return SefazFalsa::Cenario{
+            200, {}, retDist(138, "Documento localizado", 1, 1, docZip(1, "procNFe_v4.00.xsd", proc)), 0, false};
+    });
+
+    gerador = std::make_unique<TFormNF_GerarChave>();
+    gerador->setModelo(55);
+    gerador->setPeriodo(QDate(2000 + chave.mid(2, 2).toInt(), chave.mid(4, 2).toInt(), 1));
+    ASSERT_TRUE(Telas::ativa(gerador.get()));
+    digita("EditSerie", QString::number(serie));
+    digita("EditNNF", QString::number(numero));
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    QTest::mouseClick(gerador->findChild<QPushButton *>(S("btnGerar")), Qt::LeftButton);
+    roteiro->aceitaAvisos(false);
+    const QString ditos = avisos(antes);
+
+    // Registered under the note's own key either way, and fetched once.
+    const int id = gerador->ID_NF();
+    ASSERT_GT(id, 0) << ditos.toStdString();
+    EXPECT_FALSE(gerador->isVisible());
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    ASSERT_EQ(pedidos("/d").size(), 1);
+    EXPECT_EQ(entre(pedidos("/d").first().corpo, "chNFe"), chave.toLatin1());
+    if (c.cstat != 0) {
+        EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cstat);
+        EXPECT_EQ(col(id, "NPROT").asString(), S(c.nprot));
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S(c.motivo));
+        EXPECT_TRUE(col(id, "XML").asString().isEmpty()) << col(id, "XML").asString().left(200).toStdString();
+    } else {
+        EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+        EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Autorizado o uso da NF-e"));
+        const QString xml = col(id, "XML").asString();
+        EXPECT_TRUE(xml.contains(S("<nfeProc"))) << xml.left(200).toStdString();
+        EXPECT_TRUE(xml.contains(S("Id=\"NFe") + chave + u'"'));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, BaixaDaChaveRegistrada,
+                         ::testing::Values(CasoOutroTerminal{"OutroTerminalConsultaAutorizada", 100,
+                                                             "142260000000777", "Autorizado o uso da NF-e"},
+                                           CasoOutroTerminal{"OutroTerminalConsultaCancelada", 101,
+                                                             "142260000000901", "Cancelamento de NF-e homologado"},
+                                           CasoOutroTerminal{"SoEsteTerminal", 0, "", ""}),
+                         NomeDoCaso);
 
 } // namespace

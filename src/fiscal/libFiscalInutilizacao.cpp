@@ -385,7 +385,8 @@ bool TFiscal::BaixarNFPorChave()
                                   {"XML", nota.XMLOriginal()}, {"ID", idNF}},
                                  QStringLiteral("Erro ao salvar XML!\r"));
                 },
-                QStringLiteral("Confira a NF na lista recarregada e consulte-a de novo, se ainda for preciso.")))
+                QStringLiteral("Confira a situação da NF na lista de notas fiscais e consulte-a de novo, se ainda "
+                               "for preciso.")))
             return false;
         CSTAT = cstat;
         NPROT = nprot;

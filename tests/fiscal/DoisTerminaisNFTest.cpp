@@ -123,6 +123,17 @@ protected:
     Terminal outro;
 };
 
+// A table of cases on two terminals: each case type has a `nome`, which names its row.
+template <class Caso>
+class CasosDoisTerminais : public DoisTerminaisNF, public ::testing::WithParamInterface<Caso>
+{
+};
+template <class Caso>
+std::string NomeDoCaso(const ::testing::TestParamInfo<Caso> &i)
+{
+    return std::string(i.param.nome);
+}
+
 // ---------------------------------------------------------------- Transmitir against a print
 
 // "Transmitir" (contingency off) on an NFC-e draft a save built in contingency. While
@@ -140,9 +151,7 @@ struct CasoTransmitir {
 };
 void PrintTo(const CasoTransmitir &c, std::ostream *os) { *os << c.nome; }
 
-class TransmitirContraImpressao : public DoisTerminaisNF, public ::testing::WithParamInterface<CasoTransmitir>
-{
-};
+using TransmitirContraImpressao = CasosDoisTerminais<CasoTransmitir>;
 
 TEST_P(TransmitirContraImpressao, SoGravaSobreALinhaLida)
 {
@@ -225,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(, TransmitirContraImpressao,
                                            CasoTransmitir{"OutroImprimeEAGeracaoFalha", true, true},
                                            CasoTransmitir{"SoEsteTerminalEnvia", false, false},
                                            CasoTransmitir{"SoEsteTerminalGeracaoFalha", false, true}),
-                         [](const ::testing::TestParamInfo<CasoTransmitir> &i) { return std::string(i.param.nome); });
+                         NomeDoCaso<CasoTransmitir>);
 
 // ---------------------------------------------------------------- Excluir against a print
 
@@ -447,9 +456,7 @@ struct CasoMarca {
 };
 void PrintTo(const CasoMarca &c, std::ostream *os) { *os << c.nome; }
 
-class MarcaDaImpressao : public DoisTerminaisNF, public ::testing::WithParamInterface<CasoMarca>
-{
-};
+using MarcaDaImpressao = CasosDoisTerminais<CasoMarca>;
 
 TEST_P(MarcaDaImpressao, SoSobreALinhaCarregada)
 {
@@ -503,7 +510,7 @@ INSTANTIATE_TEST_SUITE_P(, MarcaDaImpressao,
                          ::testing::Values(CasoMarca{"OutroReconstroiNaContingencia", true, true},
                                            CasoMarca{"OutroReconstroiForaDaContingencia", true, false},
                                            CasoMarca{"SoEsteTerminal", false, false}),
-                         [](const ::testing::TestParamInfo<CasoMarca> &i) { return std::string(i.param.nome); });
+                         NomeDoCaso<CasoMarca>);
 
 // ---------------------------------------------------------------- the query of a duplicate's key
 
@@ -516,11 +523,8 @@ struct CasoOutroTerminal {
     const char *motivo;
 };
 void PrintTo(const CasoOutroTerminal &c, std::ostream *os) { *os << c.nome; }
-std::string NomeDoCaso(const ::testing::TestParamInfo<CasoOutroTerminal> &i) { return std::string(i.param.nome); }
 
-class ConsultaDaChaveDoMotivo : public DoisTerminaisNF, public ::testing::WithParamInterface<CasoOutroTerminal>
-{
-};
+using ConsultaDaChaveDoMotivo = CasosDoisTerminais<CasoOutroTerminal>;
 
 // "Consultar" on a 539 row: the reason names the key the authority already holds (K2),
 // the row keeps its own document under K1. The answer about K2 only goes into the
@@ -593,11 +597,11 @@ INSTANTIATE_TEST_SUITE_P(, ConsultaDaChaveDoMotivo,
                          ::testing::Values(CasoOutroTerminal{"OutroTerminalAutoriza", 100, "142260000000123",
                                                              "Autorizado o uso da NF-e"},
                                            CasoOutroTerminal{"SoEsteTerminal", 0, "", ""}),
-                         NomeDoCaso);
+                         NomeDoCaso<CasoOutroTerminal>);
 
 // ---------------------------------------------------------------- the fetch of a registered key
 
-class BaixaDaChaveRegistrada : public DoisTerminaisNF, public ::testing::WithParamInterface<CasoOutroTerminal>
+class BaixaDaChaveRegistrada : public CasosDoisTerminais<CasoOutroTerminal>
 {
 protected:
     void TearDown() override
@@ -690,6 +694,6 @@ INSTANTIATE_TEST_SUITE_P(, BaixaDaChaveRegistrada,
                                            CasoOutroTerminal{"OutroTerminalConsultaCancelada", 101,
                                                              "142260000000901", "Cancelamento de NF-e homologado"},
                                            CasoOutroTerminal{"SoEsteTerminal", 0, "", ""}),
-                         NomeDoCaso);
+                         NomeDoCaso<CasoOutroTerminal>);
 
 } // namespace

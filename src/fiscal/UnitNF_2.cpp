@@ -883,10 +883,11 @@ bool TFormNF_2::btnSalvarClick(bool completo)
     bool gravado = false;
     {
         TGuardaTransacao guarda(BancoAtual().Transacao());
-        const int guardado = f.StatusParaGravar();
-        recusa = TFiscal::MotivoNotaEntregue(f.ChaveEntregue());
+        // The build's store then goes over this very state.
+        const TFiscal::TEstadoNF guardado = f.LerEstado(true);
+        recusa = TFiscal::MotivoNotaEntregue(TFiscal::ChaveEntregue(guardado));
         if (recusa.isEmpty())
-            recusa = TFiscal::MotivoNotaFechada(guardado);
+            recusa = TFiscal::MotivoNotaFechada(guardado.CSTAT);
         if (recusa.isEmpty() && f.NumeroOcupado())
             recusa = S("O número ") + QString::number(numero) + S(" da série ") + QString::number(serie)
                      + S(" já pertence a outra nota do modelo ") + QString::number(modelo)

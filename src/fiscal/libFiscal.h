@@ -83,8 +83,10 @@ public:
         QString XMOTIVO, CHAVE, NPROT, XML;
         bool operator==(const TEstadoNF &) const = default;
     };
-    // NF ID_NF as stored now; EstadoLido receives it. With `travado` the row is read
-    // with its lock, which the caller's transaction holds until it ends.
+    // NF ID_NF as stored now; EstadoLido receives it, so the road's next write goes
+    // over it. With `travado` the row is read with its lock, which the caller's
+    // transaction holds until it ends (what a save decides on, inside its own
+    // transaction).
     TEstadoNF LerEstado(bool travado = false);
     // Moves NF ID_NF from `lido`, the state the road decided on, to what `grava`
     // writes: in one transaction the row is read with its lock; when it still holds
@@ -130,10 +132,6 @@ public:
     // The warning of a settled note (100 "NF já Transmitida!", 101 "NF já
     // Cancelada!", 102 "Numeração Inutilizada!"); empty for any other status.
     static QString MotivoNotaFechada(int cstat);
-    // CSTAT of NF ID_NF read with its row locked until the caller's transaction
-    // ends: what a save decides on, inside its own transaction (0 without a row).
-    // EstadoLido receives the whole row, so the build's store goes over it.
-    int StatusParaGravar();
     bool SalvarCabecalho();
     void DefinirCliente();
     // True when another NF (not ID_NF) of Modelo and SERIE already holds NNF.

@@ -160,11 +160,6 @@ QString TFiscal::MotivoNotaFechada(int cstat)
     }
 }
 
-int TFiscal::StatusParaGravar()
-{
-    return LerEstado(true).CSTAT;
-}
-
 bool TFiscal::SalvarCabecalho()
 {
     const QDateTime agora = Agora();

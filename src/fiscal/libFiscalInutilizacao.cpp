@@ -72,8 +72,6 @@ bool TFiscal::InutilizarNF()
         QStringLiteral("Confira a NF na lista recarregada e inutilize-a de novo, se ainda for preciso.");
 
     TConfig &cfg = config();
-    TZIDeNFe nfe;
-    ConfigurarNFe(nfe);
     // Decided again with the row locked, right before the call: the list decided on
     // the row it showed, and another terminal may have sent or printed it since.
     // The customer holds the contingency NFC-e of this number: it must still be sent
@@ -88,6 +86,8 @@ bool TFiscal::InutilizarNF()
     };
     if (!MoverEstado(lido, {}, refazer, recusa))
         return false;
+    TZIDeNFe nfe;
+    ConfigurarNFe(nfe);
     QString falha;
     try {
         nfe.WebServices().InutilizarNumeracao(cfg.CNPJEmissor(), JustificativaInutilizacao, Agora().date().year(),

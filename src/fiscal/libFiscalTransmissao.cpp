@@ -406,7 +406,6 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     if (guardado) {
         CHAVE = lido.CHAVE;
         buf.write(xmlGuardado);
-        buf.seek(0);
         const QString chaveGuardada = CHAVE;
         nfe.NotasFiscais().LoadFromStream(buf);
         if (nfe.NotasFiscais().Count() == 0
@@ -498,12 +497,9 @@ void TFiscal::ConsultarNF()
     QBuffer buf;
     buf.open(QIODevice::ReadWrite);
     if (!CarregarXML(buf)) {
-        // A note whose building failed keeps the cause on its row: the operator
-        // learns what to put right before transmitting it again.
-        TFbQuery &q = dm().Consulta(QStringLiteral("SELECT XMOTIVO FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
-                                    QStringLiteral("Erro ao carregar XML!\r"));
-        const QString motivo = q.eof() ? QString() : q.campo(QStringLiteral("XMOTIVO")).asString().trimmed();
-        dm().Query().fecha();
+        // A note whose building failed keeps the cause on its row (read with the
+        // XML): the operator learns what to put right before transmitting it again.
+        const QString motivo = EstadoLido.XMOTIVO.trimmed();
         TQVBase::Aviso(motivo.isEmpty() ? QStringLiteral("XML ausente!")
                                         : QStringLiteral("XML ausente! A nota ainda não foi gerada:\n%1\n"
                                                          "Corrija a causa e transmita-a de novo.")

@@ -56,20 +56,10 @@ QString TextoXMLIlegivel(const QString &nome, const QString &motivo)
 
 TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream, const std::source_location &onde)
 {
-    // The table's name is one of the program's constants: only the id is a value.
-    TFbQuery &q = dm.Consulta(
-        QStringLiteral("SELECT XML, CHAVE, CSTAT, XMOTIVO FROM %1 WHERE ID = :ID").arg(NomeTabela(tabela)),
-        {{QStringLiteral("ID"), id}}, QStringLiteral("Erro ao carregar XML!\r"), onde);
-    TGuardado g;
-    g.chave = q.campo(QStringLiteral("CHAVE")).asString();
-    g.cStat = q.campo(QStringLiteral("CSTAT")).asInteger();
-    g.xMotivo = q.campo(QStringLiteral("XMOTIVO")).asString();
-    const QByteArray xml = q.campo(QStringLiteral("XML")).asString().toUtf8();
-    dm.Query().fecha();
-    stream.write(xml);
+    const TEstado e = LerEstado(dm, tabela, id, false, QStringLiteral("Erro ao carregar XML!\r"), onde);
+    stream.write(e.xml.toUtf8());
     stream.seek(0);
-    g.temXML = !xml.trimmed().isEmpty();
-    return g;
+    return TGuardado{e.chave, e.cStat, e.xMotivo, !e.xml.trimmed().isEmpty()};
 }
 
 namespace {

@@ -104,6 +104,10 @@ public:
     // operator reads. A database failure rolls back and raises as any write does.
     bool MoverEstado(const TEstadoNF &lido, const std::function<void()> &grava, const QString &oQueFazer,
                      const std::function<QString(const TEstadoNF &)> &recusa = {});
+    // What the operator does after a move found the row changed: "Confira a situação
+    // da NF na lista de notas fiscais e " + `refaz` ("transmita-a", ...) + " de novo,
+    // se ainda for preciso."
+    static QString ConfiraERefaca(const QString &refaz);
     // The mark of a row in state `estado` (see ChaveEntregue()).
     static int ChaveEntregue(const TEstadoNF &estado);
     // Why a note of status `cstat` may not be built again (its XML has left the

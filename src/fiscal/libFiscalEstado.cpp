@@ -16,6 +16,14 @@ const QString AlteradaEmOutroTerminalTexto =
 
 } // namespace
 
+QString TFiscal::ConfiraERefaca(const QString &refaz)
+{
+    // Said the same way whatever screen the road started from (a list, the till, the
+    // key generator): the NF list is where the note is seen as it now stands.
+    return QStringLiteral("Confira a situação da NF na lista de notas fiscais e %1 de novo, se ainda for preciso.")
+        .arg(refaz);
+}
+
 TFiscal::TEstadoNF TFiscal::LerEstado(bool travado)
 {
     return leEstado(travado, nullptr, QStringLiteral("Erro ao carregar NF!\r"));

@@ -68,8 +68,7 @@ bool TFiscal::InutilizarNF()
     }
     // The row the voiding is decided on; its answer is stored only over it.
     const TEstadoNF lido = LerEstado();
-    const QString refazer =
-        QStringLiteral("Confira a NF na lista recarregada e inutilize-a de novo, se ainda for preciso.");
+    const QString refazer = ConfiraERefaca(QStringLiteral("inutilize-a"));
 
     TConfig &cfg = config();
     // Decided again with the row locked, right before the call: the list decided on
@@ -293,7 +292,7 @@ bool TFiscal::ExcluirNF(const TEstadoNF &lido)
     // open. The rules are decided again on the locked row.
     return MoverEstado(
         lido, [this] { ExcluirNF(); },
-        QStringLiteral("Confira a NF na lista recarregada e exclua-a de novo, se ainda for preciso."),
+        ConfiraERefaca(QStringLiteral("exclua-a")),
         [](const TEstadoNF &e) { return MotivoNaoExcluir(e); });
 }
 
@@ -385,8 +384,7 @@ bool TFiscal::BaixarNFPorChave()
                                   {"XML", nota.XMLOriginal()}, {"ID", idNF}},
                                  QStringLiteral("Erro ao salvar XML!\r"));
                 },
-                QStringLiteral("Confira a situação da NF na lista de notas fiscais e consulte-a de novo, se ainda "
-                               "for preciso.")))
+                ConfiraERefaca(QStringLiteral("consulte-a"))))
             return false;
         CSTAT = cstat;
         NPROT = nprot;

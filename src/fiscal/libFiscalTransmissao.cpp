@@ -86,10 +86,8 @@ int marcaDaChave(int cstat, const QString &motivo, const NotaFiscal *nota)
 
 // What the operator does after a send, build or query that found its row changed at
 // another terminal.
-const QString RefazerTransmissao =
-    QStringLiteral("Confira a situação da NF na lista de notas fiscais e transmita-a de novo, se ainda for preciso.");
-const QString RefazerConsulta =
-    QStringLiteral("Confira a situação da NF na lista de notas fiscais e consulte-a de novo, se ainda for preciso.");
+const QString RefazerTransmissao = TFiscal::ConfiraERefaca(QStringLiteral("transmita-a"));
+const QString RefazerConsulta = TFiscal::ConfiraERefaca(QStringLiteral("consulte-a"));
 
 } // namespace
 

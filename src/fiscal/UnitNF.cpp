@@ -463,12 +463,14 @@ void TFormNF::btnTransmitirClick()
             Protegido([&] { AtualizarLista(id); });
             throw;
         }
-        // A row another terminal changed meanwhile: the operator was told; the list
-        // shows it as it is now, and nothing follows.
-        alterada = f.AlteradaEmOutroTerminal;
+        // A row another terminal changed meanwhile, or one the authority settled
+        // (whatever this list showed): the operator was told; the list shows it as it
+        // is now, and nothing follows.
+        alterada = f.AlteradaEmOutroTerminal || f.RecusouNotaDecidida;
         // A build that failed stored no XML and left its cause in XMOTIVO (a note
-        // whose key has left the shop is never built: TransmitirNF said why).
-        if (!alterada && f.CSTAT == 0 && lido != 98 && lido != 99) {
+        // whose key has left the shop is never built: TransmitirNF said why; the row
+        // it read tells it).
+        if (!alterada && f.CSTAT == 0 && TFiscal::ChaveEntregue(f.EstadoLido) == 0) {
             QBuffer xml;
             xml.open(QIODevice::ReadWrite);
             f.ID_NF = id;
@@ -504,15 +506,24 @@ void TFormNF::btnTransmitirClick()
 
 void TFormNF::btnConsultarClick()
 {
-    const int id = linhaInt("ID"), status = linhaInt("CSTAT");
-    const QString motivo = BufDados.eof() ? QString() : BufDados.campo(S("XMOTIVO")).asString();
-    const QString chave = BufDados.eof() ? QString() : BufDados.campo(S("CHAVE")).asString();
-    if (status != 539 && NotaBloqueada(status))
-        return;
+    const int id = linhaInt("ID"), mostrado = linhaInt("CSTAT");
     TFiscal f;
     prepara(f);
     f.ID_NF = id;
     f.Modelo = Modelo();
+    // Decided on the row as stored now: the list may show it as it was before another
+    // terminal sent or queried it.
+    const TFiscal::TEstadoNF lido = f.LerEstado();
+    const int status = lido.existe ? lido.CSTAT : mostrado;
+    const QString motivo = lido.existe ? lido.XMOTIVO
+                                       : BufDados.eof() ? QString() : BufDados.campo(S("XMOTIVO")).asString();
+    const QString chave = lido.existe ? lido.CHAVE
+                                      : BufDados.eof() ? QString() : BufDados.campo(S("CHAVE")).asString();
+    if (status != 539 && NotaBloqueada(status)) {
+        if (status != mostrado)
+            AtualizarLista(id);
+        return;
+    }
     if (status == 539)
         f.ConsultarChaveDoMotivo(motivo);
     else if (status == 98)
@@ -524,13 +535,19 @@ void TFormNF::btnConsultarClick()
 
 void TFormNF::btnCancelarNFClick()
 {
-    const int id = linhaInt("ID"), status = linhaInt("CSTAT");
-    if (status != 100 && NotaBloqueada(status))
-        return;
+    const int id = linhaInt("ID"), mostrado = linhaInt("CSTAT");
     TFiscal f;
     prepara(f);
     f.ID_NF = id;
     f.Modelo = Modelo();
+    // The guard on the row as stored now (see Consultar).
+    const TFiscal::TEstadoNF lido = f.LerEstado();
+    const int status = lido.existe ? lido.CSTAT : mostrado;
+    if (status != 100 && NotaBloqueada(status)) {
+        if (status != mostrado)
+            AtualizarLista(id);
+        return;
+    }
     f.CancelarNF();
     // The authority registers the event before its query shows the cancellation.
     f.Aguardar(4000);
@@ -662,11 +679,15 @@ void TFormNF::btnExcluirClick()
     TFiscal f;
     f.ID_NF = id;
     const TFiscal::TEstadoNF lido = f.LerEstado();
-    if (TFiscal::ChaveEntregue(lido) == 99) {
-        TQVBase::Aviso(TFiscal::MotivoNaoExcluir(lido));
+    // Decided on the row as read (the list may show it as it was before another
+    // terminal sent it): a row the authority settled stays too.
+    if (const QString motivo = TFiscal::MotivoNaoExcluir(lido); !motivo.isEmpty()) {
+        TQVBase::Aviso(motivo);
+        if (lido.CSTAT != status)
+            AtualizarLista(id);
         return;
     }
-    if (NotaBloqueada(status))
+    if (NotaBloqueada(lido.existe ? lido.CSTAT : status))
         return;
     if (!TQVBase::Confirma(S("Confirma a exclusão da NF selecionada?")))
         return;

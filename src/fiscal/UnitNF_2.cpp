@@ -19,6 +19,7 @@
 #include "platform/gui/Dialogos.h"
 #include "pos/libVendas.h"
 #include "platform/core/Literais.h"
+#include "platform/sql/ErroBanco.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -883,11 +884,20 @@ bool TFormNF_2::btnSalvarClick(bool completo)
     bool gravado = false;
     {
         TGuardaTransacao guarda(BancoAtual().Transacao());
-        // The build's store then goes over this very state.
-        const TFiscal::TEstadoNF guardado = f.LerEstado(true);
-        recusa = TFiscal::MotivoNotaEntregue(TFiscal::ChaveEntregue(guardado));
+        // The build's store then goes over this very state. A row another terminal
+        // holds past the wait is told, and nothing of this save is kept.
+        TFiscal::TEstadoNF guardado;
+        try {
+            guardado = f.LerEstado(true);
+        } catch (const ErroBanco &e) {
+            if (!e.conflito())
+                throw;
+            recusa = TFiscal::EmUsoEmOutroTerminal(S("Salve-a de novo em instantes."));
+        }
         if (recusa.isEmpty())
-            recusa = TFiscal::MotivoNotaFechada(guardado.CSTAT);
+            recusa = TFiscal::MotivoNotaEntregue(TFiscal::ChaveEntregue(guardado));
+        if (recusa.isEmpty())
+            recusa = TFiscal::MotivoNotaDecidida(guardado.CSTAT);
         if (recusa.isEmpty() && f.NumeroOcupado())
             recusa = S("O número ") + QString::number(numero) + S(" da série ") + QString::number(serie)
                      + S(" já pertence a outra nota do modelo ") + QString::number(modelo)

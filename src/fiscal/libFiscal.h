@@ -102,8 +102,28 @@ public:
     // it stands, AlteradaEmOutroTerminal is set, and the result is false. Every
     // warning waits until the transaction has ended: the row is never held while the
     // operator reads. A database failure rolls back and raises as any write does.
+    //
+    // A row another terminal holds (its lock, in a transaction still open) is waited
+    // for as every write waits; when the wait runs out (or the row changed while it
+    // waited), nothing is written, the operator is told "Esta NF está em uso em outro
+    // terminal, que não a liberou a tempo: nada foi gravado." followed by
+    // `opcoes.respostaNaoGravada` when given (the move was storing an answer of the
+    // authority, which is then not stored: how to bring it back), else by `oQueFazer`;
+    // CSTAT, XMOTIVO, NPROT and CHAVE receive `lido`, AlteradaEmOutroTerminal is set
+    // and the result is false. A caller's transaction around the move goes on whole.
+    struct TOpcoesMovimento {
+        QString respostaNaoGravada;
+        // A locked row that no longer holds `lido` which the move may still go over
+        // (the rest as for an equal row): true to go on.
+        std::function<bool(const TEstadoNF &atual)> aceitaTambem;
+    };
     bool MoverEstado(const TEstadoNF &lido, const std::function<void()> &grava, const QString &oQueFazer,
-                     const std::function<QString(const TEstadoNF &)> &recusa = {});
+                     const std::function<QString(const TEstadoNF &)> &recusa = {},
+                     const TOpcoesMovimento &opcoes = {});
+    // What the operator reads when NF is held at another terminal past the wait:
+    // "Esta NF está em uso em outro terminal, que não a liberou a tempo: nada foi
+    // gravado." followed by `depois` on a line of its own (when given).
+    static QString EmUsoEmOutroTerminal(const QString &depois);
     // What the operator does after a move found the row changed: "Confira a situação
     // da NF na lista de notas fiscais e " + `refaz` ("transmita-a", ...) + " de novo,
     // se ainda for preciso."
@@ -136,6 +156,16 @@ public:
     // The warning of a settled note (100 "NF já Transmitida!", 101 "NF já
     // Cancelada!", 102 "Numeração Inutilizada!"); empty for any other status.
     static QString MotivoNotaFechada(int cstat);
+    // A status in which the authority has settled the note: authorised (100, 150),
+    // cancelled (101, 151, 155), denied (110, 205, 301, 302, 303) or its number
+    // voided (102). Such a row is never built, sent again nor deleted, and no build
+    // and no answer of a send other than a decision is stored over it.
+    static bool NotaDecidida(int cstat);
+    // Why a row of status `cstat` the authority settled is kept as it is: the
+    // warnings of MotivoNotaFechada, "NF já Transmitida!" for 150, "NF já
+    // Cancelada!" for 151 and 155, "NF com uso denegado!" for a denial; empty for
+    // any other status.
+    static QString MotivoNotaDecidida(int cstat);
     bool SalvarCabecalho();
     void DefinirCliente();
     // True when another NF (not ID_NF) of Modelo and SERIE already holds NNF.
@@ -311,10 +341,14 @@ public:
 
     // --- transmission ---
     // Builds or reloads NF `idNF`, sends it and stores the answer; model 0 does
-    // nothing. A note whose key has left the shop (ChaveEntregue: 98, 99, by the
-    // status given or stored, or by its stored document) is reloaded and sent as
-    // its stored XML of its own key, or refused with the reason: never built again
-    // under another key. A draft a save built in contingency is built again like
+    // nothing. The row as read decides, never `status` (the one the caller showed):
+    // a row the authority settled (NotaDecidida) is neither built nor sent; the
+    // operator is told what it holds (and that it changed at another terminal when
+    // `status` differs), RecusouNotaDecidida is set and CSTAT, XMOTIVO, NPROT and
+    // CHAVE receive the row. A note whose key has left the shop (ChaveEntregue of the
+    // row: 98, 99, also by its stored document) is reloaded and sent as its stored
+    // XML of its own key, or refused with the reason: never built again under
+    // another key. A draft a save built in contingency is built again like
     // any note. An NFC-e issued in contingency is stored with 99 and printed without
     // any call. A send that fails is stored as 0 "Falha na Transmissão" with its
     // cause.
@@ -343,7 +377,14 @@ public:
     // The answer goes only over the row as this object read or left it (EstadoLido;
     // the row read now when it holds another row): the key that was sent or queried,
     // the status decided on; a row changed meanwhile at another terminal (another
-    // send's 100 above all) keeps what it holds (MoverEstado).
+    // send's 100 above all) keeps what it holds (MoverEstado). Save for a send's
+    // authorisation (100, 150) carrying the protocol of the very document sent: it is
+    // stored with that document over a row that still holds the key sent and no
+    // decision of the authority, whatever else changed (another terminal's build of
+    // the same draft). Over a row the authority settled (NotaDecidida) neither a build
+    // nor a send's answer other than a decision is stored (told instead); a query's
+    // answer is stored over the row as read, whatever it holds. A row held at another
+    // terminal past the wait stores nothing; the operator is sent to "Consultar".
     // True when the XML was stored.
     bool SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva = QString(),
                             const QString &causa = QString());
@@ -465,7 +506,7 @@ public:
     // voided before) marks the row 102 and drops its sale link; a failure (no answer,
     // a rejection) is reported and changes nothing. A contingency NFC-e (99, see
     // ChaveEntregue) is refused with the reason: the customer holds it; so is a
-    // settled note (MotivoNotaFechada), decided again with the row locked right
+    // settled note (MotivoNotaDecidida), decided again with the row locked right
     // before the call. The answer is stored only over the row as read (MoverEstado).
     // True when voided.
     bool InutilizarNF();
@@ -478,7 +519,7 @@ public:
     // Deletes NF ID_NF only while it still holds `lido`, the state its deletion was
     // decided on before the operator's question, and the rules decided again on the
     // locked row still let it go: a key the customer holds (ChaveEntregue 99) and a
-    // settled note (MotivoNotaFechada) are refused with their reason. True when
+    // settled note (MotivoNotaDecidida) are refused with their reason. True when
     // deleted (MoverEstado tells the rest).
     bool ExcluirNF(const TEstadoNF &lido);
     // Why a row in state `estado` may not be deleted (a key the customer holds, a
@@ -570,9 +611,13 @@ public:
     // The row this object's last road read or left: what its next write goes over.
     // LimparCampos keeps it (it is no field of the row).
     TEstadoNF EstadoLido;
-    // Set by the last move that found the row changed at another terminal (nothing
-    // written, the operator told); cleared by every move.
+    // Set by the last move that found the row changed at another terminal, or held
+    // there past the wait (nothing written, the operator told); cleared by every move.
     bool AlteradaEmOutroTerminal = false;
+    // Set by TransmitirNF when the row it read is one the authority settled
+    // (NotaDecidida), whatever status its caller passed: nothing was built, sent or
+    // written and the operator was told what the row holds. Cleared at its start.
+    bool RecusouNotaDecidida = false;
 
 private:
     // The bare object, before the defaults.

@@ -160,6 +160,29 @@ QString TFiscal::MotivoNotaFechada(int cstat)
     }
 }
 
+bool TFiscal::NotaDecidida(int cstat)
+{
+    switch (cstat) {
+    case 100: case 150:                               // authorised
+    case 101: case 151: case 155:                     // cancelled
+    case 110: case 205: case 301: case 302: case 303: // denied
+    case 102:                                         // number voided
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TFiscal::MotivoNotaDecidida(int cstat)
+{
+    switch (cstat) {
+    case 150: return MotivoNotaFechada(100);
+    case 151: case 155: return MotivoNotaFechada(101);
+    case 110: case 205: case 301: case 302: case 303: return QStringLiteral("NF com uso denegado!");
+    default: return MotivoNotaFechada(cstat);
+    }
+}
+
 bool TFiscal::SalvarCabecalho()
 {
     const QDateTime agora = Agora();

@@ -7,6 +7,7 @@
 
 #include "app/QVBase.h"
 #include "database/QVDB.h"
+#include "platform/sql/ErroBanco.h"
 #include "platform/sql/GuardaTransacao.h"
 
 namespace {
@@ -15,6 +16,13 @@ const QString AlteradaEmOutroTerminalTexto =
     QStringLiteral("Esta NF foi alterada em outro terminal enquanto esta operação aguardava: nada foi gravado.");
 
 } // namespace
+
+QString TFiscal::EmUsoEmOutroTerminal(const QString &depois)
+{
+    const QString texto =
+        QStringLiteral("Esta NF está em uso em outro terminal, que não a liberou a tempo: nada foi gravado.");
+    return depois.isEmpty() ? texto : texto + QStringLiteral("\r") + depois;
+}
 
 QString TFiscal::ConfiraERefaca(const QString &refaz)
 {
@@ -58,16 +66,26 @@ TFiscal::TEstadoNF TFiscal::estadoDaLeitura()
 }
 
 bool TFiscal::MoverEstado(const TEstadoNF &lido, const std::function<void()> &grava, const QString &oQueFazer,
-                          const std::function<QString(const TEstadoNF &)> &recusa)
+                          const std::function<QString(const TEstadoNF &)> &recusa, const TOpcoesMovimento &opcoes)
 {
     AlteradaEmOutroTerminal = false;
     TDataModulo &d = dm();
     TEstadoNF atual;
     QString motivoRecusa;
+    bool emUso = false;
     {
         TGuardaTransacao guarda(d.Transacao());
-        atual = LerEstado(true);
-        if (atual == lido) {
+        try {
+            atual = LerEstado(true);
+        } catch (const ErroBanco &e) {
+            // Another terminal still holds the row when the wait runs out (or changed
+            // it meanwhile). The refused read wrote nothing and the engine keeps the
+            // transaction going: a caller's work around this move stays whole.
+            if (!e.conflito())
+                throw;
+            emUso = true;
+        }
+        if (!emUso && (atual == lido || (opcoes.aceitaTambem && opcoes.aceitaTambem(atual)))) {
             if (recusa)
                 motivoRecusa = recusa(atual);
             if (motivoRecusa.isEmpty()) {
@@ -87,6 +105,16 @@ bool TFiscal::MoverEstado(const TEstadoNF &lido, const std::function<void()> &gr
         return false;
     }
     AlteradaEmOutroTerminal = true;
+    if (emUso) {
+        // The row could not be read: the road's fields go back to the row it read.
+        CSTAT = lido.CSTAT;
+        XMOTIVO = lido.XMOTIVO;
+        NPROT = lido.NPROT;
+        CHAVE = lido.CHAVE;
+        TQVBase::Aviso(EmUsoEmOutroTerminal(opcoes.respostaNaoGravada.isEmpty() ? oQueFazer
+                                                                                : opcoes.respostaNaoGravada));
+        return false;
+    }
     CSTAT = atual.CSTAT;
     XMOTIVO = atual.XMOTIVO;
     NPROT = atual.NPROT;

@@ -81,7 +81,7 @@ bool TFiscal::InutilizarNF()
                                   "chave: a numeração não pode ser inutilizada.\r")
                    + (cfg.NF_Contigencia() ? QStringLiteral("Transmita-a quando a contingência for desligada.")
                                            : QStringLiteral("Transmita-a agora: a contingência já está desligada."));
-        return MotivoNotaFechada(e.CSTAT);
+        return MotivoNotaDecidida(e.CSTAT);
     };
     if (!MoverEstado(lido, {}, refazer, recusa))
         return false;
@@ -116,7 +116,12 @@ bool TFiscal::InutilizarNF()
         return false;
     }
     // The number is voided at the authority; the row takes it only while it still
-    // holds what was read (another terminal's answer stored meanwhile stays).
+    // holds what was read (another terminal's answer stored meanwhile stays). Voided
+    // but not stored, the number is stored by the next voiding: the authority answers
+    // that it was voided before, with the protocol.
+    TOpcoesMovimento opcoes;
+    opcoes.respostaNaoGravada = QStringLiteral("A numeração foi inutilizada na SEFAZ, mas isso não foi gravado nesta "
+                                               "NF: use \"Inutilizar\" de novo para gravá-lo.");
     if (!MoverEstado(
             lido,
             [&] {
@@ -125,7 +130,7 @@ bool TFiscal::InutilizarNF()
                           {{"CSTAT", cstat}, {"NPROT", nprot}, {"XMOTIVO", xmotivo.left(255)}, {"ID", ID_NF}},
                           QStringLiteral("Erro ao inutilizar a NF!\r"));
             },
-            refazer))
+            refazer, {}, opcoes))
         return false;
     CSTAT = cstat;
     NPROT = nprot;
@@ -282,7 +287,7 @@ QString TFiscal::MotivoNaoExcluir(const TEstadoNF &estado)
     if (ChaveEntregue(estado) == 99)
         return QStringLiteral("NFC-e emitida em contingência já foi entregue ao cliente e precisa ser transmitida: "
                               "não pode ser excluída!");
-    return MotivoNotaFechada(estado.CSTAT);
+    return MotivoNotaDecidida(estado.CSTAT);
 }
 
 bool TFiscal::ExcluirNF(const TEstadoNF &lido)
@@ -384,7 +389,10 @@ bool TFiscal::BaixarNFPorChave()
                                   {"XML", nota.XMLOriginal()}, {"ID", idNF}},
                                  QStringLiteral("Erro ao salvar XML!\r"));
                 },
-                ConfiraERefaca(QStringLiteral("consulte-a"))))
+                ConfiraERefaca(QStringLiteral("consulte-a")), {},
+                TOpcoesMovimento{QStringLiteral("A nota obtida não foi gravada: use \"Consultar\" na lista de "
+                                                "notas fiscais para trazer a sua situação."),
+                                 {}}))
             return false;
         CSTAT = cstat;
         NPROT = nprot;

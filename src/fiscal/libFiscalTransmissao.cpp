@@ -41,14 +41,7 @@ void imprime(TZIDeNFe &nfe)
 // send such as the duplicity 204) leaves a note whose key has left the shop as it was.
 bool decideANota(int cStat)
 {
-    switch (cStat) {
-    case 100: case 150:                               // authorised
-    case 110: case 205: case 301: case 302: case 303: // denied
-    case 101: case 151: case 155:                     // cancelled
-        return true;
-    default:
-        return false;
-    }
+    return cStat != 102 && TFiscal::NotaDecidida(cStat);
 }
 
 // An NFC-e signed offline in contingency: its key (tpEmis 9) is on the receipt
@@ -88,6 +81,19 @@ int marcaDaChave(int cstat, const QString &motivo, const NotaFiscal *nota)
 // another terminal.
 const QString RefazerTransmissao = TFiscal::ConfiraERefaca(QStringLiteral("transmita-a"));
 const QString RefazerConsulta = TFiscal::ConfiraERefaca(QStringLiteral("consulte-a"));
+// An answer of the authority that could not be stored (the row held at another
+// terminal past the wait): the authority keeps it, a query brings it back.
+const QString RespostaNaoGravada = QStringLiteral("A resposta da SEFAZ não foi gravada: use \"Consultar\" na lista de "
+                                                  "notas fiscais para trazê-la.");
+
+// What a row the authority settled holds, for the operator.
+QString situacaoGuardada(const TFiscal::TEstadoNF &e)
+{
+    QString s = QString::number(e.CSTAT) + QStringLiteral(" - ") + e.XMOTIVO.trimmed();
+    if (!e.NPROT.trimmed().isEmpty())
+        s += QStringLiteral(", protocolo ") + e.NPROT.trimmed();
+    return s;
+}
 
 } // namespace
 
@@ -217,8 +223,9 @@ bool TFiscal::EmitirPendenteSemXML()
     const int modelo = q.campo(QStringLiteral("MOD")).asInteger();
     const int status = q.campo(QStringLiteral("CSTAT")).asInteger();
     dm().Query().fecha();
-    // An NF-e is completed in its editor; only the counter's NFC-e goes again from here.
-    if (!semXML || modelo != 65)
+    // An NF-e is completed in its editor; only the counter's NFC-e goes again from
+    // here, and never one the authority settled (a voided number has no XML).
+    if (!semXML || modelo != 65 || NotaDecidida(status))
         return false;
     const int idNF = ID_NF;
     TransmitirNF(idNF, modelo, status);
@@ -317,6 +324,24 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
             NPROT.clear();
         }
     }
+    // A row the authority settled is never built or sent again (TransmitirNF refuses
+    // it as read): a build, or a send's rejection (a duplicate above all) or undecided
+    // answer, never goes over its decision. A query's answer goes over the row as read,
+    // whatever it holds (a query brings the 101 of a cancellation).
+    if (lido.existe && NotaDecidida(lido.CSTAT) && modo != 2 && !(modo == 1 && decideANota(CSTAT))) {
+        const QString resposta = modo == 1 ? QStringLiteral("\rResposta não gravada: ")
+                                                 + (CSTAT != 0 ? QString::number(CSTAT) + QStringLiteral(" - ")
+                                                                     + XMOTIVO.trimmed()
+                                                               : XMOTIVO)
+                                           : QString();
+        CSTAT = lido.CSTAT;
+        XMOTIVO = lido.XMOTIVO;
+        NPROT = lido.NPROT;
+        CHAVE = lido.CHAVE;
+        TQVBase::Aviso(MotivoNotaDecidida(lido.CSTAT) + QStringLiteral("\rSituação gravada: ") + situacaoGuardada(lido)
+                       + resposta);
+        return false;
+    }
     // An answer that does not decide on a note whose key has left the shop is told
     // in its reason; the note keeps its mark, to be sent again under that key.
     if (marca != 0 && !decideANota(CSTAT)) {
@@ -334,6 +359,22 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
     // the row as the road read or left it: the key that was sent or queried, the
     // status decided on. Another send's answer stored meanwhile (a 100 above all)
     // stays.
+    // Save for the authorisation of the very document sent (its protocol, for its
+    // key): it is kept with that document over a row that still holds the key sent
+    // and no decision of the authority, although another terminal may have stored its
+    // own build of the same draft (the same key, another signature) while the call was
+    // on its way; that build can only be refused as a duplicate now.
+    const TProcNFe *protEnviado = temNota ? &nota->NFe().protNFe : nullptr;
+    const bool autorizaOEnviado = modo == 1 && (CSTAT == 100 || CSTAT == 150) && protEnviado
+                                  && protEnviado->cStat == CSTAT && protEnviado->chNFe == CHAVE
+                                  && !protEnviado->nProt.trimmed().isEmpty();
+    TOpcoesMovimento opcoes;
+    if (modo == 1 || modo == 2)
+        opcoes.respostaNaoGravada = RespostaNaoGravada;
+    if (autorizaOEnviado)
+        opcoes.aceitaTambem = [this](const TEstadoNF &atual) {
+            return atual.existe && atual.CHAVE == CHAVE && !NotaDecidida(atual.CSTAT);
+        };
     TDataModulo &d = dm();
     const bool gravado = MoverEstado(
         lido,
@@ -350,13 +391,14 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
                           {{"XML", nfe.NotasFiscais().Items(0)->XMLOriginal()}, {"ID", ID_NF}},
                           QStringLiteral("Erro ao salvar XML!\r"));
         },
-        modo == 2 ? RefazerConsulta : RefazerTransmissao);
+        modo == 2 ? RefazerConsulta : RefazerTransmissao, {}, opcoes);
     return gravado && temNota;
 }
 
 void TFiscal::TransmitirNF(int idNF, int modelo, int status)
 {
     AlteradaEmOutroTerminal = false;
+    RecusouNotaDecidida = false;
     if (modelo == 0)
         return;
     TConfig &cfg = config();
@@ -368,18 +410,36 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         TQVBase::Aviso(QStringLiteral("Modelo de NF inválido"));
         return;
     }
+    // The row read here is what this road decides on, never the status its caller
+    // passed (a list loaded before another terminal sent, cancelled or voided the
+    // note); each of its writes goes only over it, or over what the road itself stored
+    // since (MoverEstado): a print or a send at another terminal while this one waits
+    // on a dialog is never undone.
+    const TEstadoNF lido = LerEstado();
+    TEstadoNF atual = lido;
+    // A note the authority settled is neither built nor sent again: a new build would
+    // replace its document, and the authority answers a second send of its key as a
+    // duplicate.
+    if (lido.existe && NotaDecidida(lido.CSTAT)) {
+        RecusouNotaDecidida = true;
+        CSTAT = lido.CSTAT;
+        XMOTIVO = lido.XMOTIVO;
+        NPROT = lido.NPROT;
+        CHAVE = lido.CHAVE;
+        TQVBase::Aviso((status != lido.CSTAT ? QStringLiteral("Esta NF foi alterada em outro terminal: a situação "
+                                                              "mostrada estava desatualizada.\r")
+                                             : QString())
+                       + MotivoNotaDecidida(lido.CSTAT) + QStringLiteral("\rSituação gravada: ")
+                       + situacaoGuardada(lido) + QStringLiteral("\rA nota não foi gerada nem transmitida de novo."));
+        return;
+    }
     // A note whose key has left the shop (registered by its key, 98, or issued in
     // contingency, 99) goes only as its stored document of that very key, unchanged;
     // it is never built again under another key. Any other note is built from its
     // rows, a draft that a save built in contingency included (it never left the
-    // shop). The stored row and document tell it too: the status given may be older,
-    // or an earlier answer may have replaced the 99.
-    // The row read here is what this road decides on; each of its writes goes only
-    // over it, or over what the road itself stored since (MoverEstado): a print or a
-    // send at another terminal while this one waits on a dialog is never undone.
-    const TEstadoNF lido = LerEstado();
-    TEstadoNF atual = lido;
-    const int marca = status == 98 || status == 99 ? status : ChaveEntregue(lido);
+    // shop). The stored row and document tell it: an earlier answer may have replaced
+    // the 99.
+    const int marca = ChaveEntregue(lido);
     if (marca == 99 && cfg.NF_Contigencia()) {
         TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
@@ -545,6 +605,8 @@ void TFiscal::ConsultarChave(const QString &chave)
     const TNFeConsulta &c = nfe.WebServices().Consulta();
     const QString motivo = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
                                .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
+    TOpcoesMovimento opcoes;
+    opcoes.respostaNaoGravada = RespostaNaoGravada;
     if (!MoverEstado(
             lido,
             [&] {
@@ -552,7 +614,7 @@ void TFiscal::ConsultarChave(const QString &chave)
                              {{"XMOTIVO", motivo.left(255)}, {"ID", ID_NF}},
                              QStringLiteral("Erro ao salvar retorno!\r"));
             },
-            RefazerConsulta))
+            RefazerConsulta, {}, opcoes))
         return;
     CHAVE = chaveGuardada;
     XMOTIVO = motivo;

@@ -3,6 +3,8 @@
 #include "testutil/banco/BancoTeste.h"
 #include "app/libConfig.h"
 #include "database/QVDB.h"
+#include "platform/sql/FbConexao.h"
+#include "platform/sql/FbQuery.h"
 #include "fiscal/libFiscal.h"
 #include "testutil/RoteiroDialogos.h"
 
@@ -50,6 +52,30 @@ public:
 private:
     TDataModulo *m_dm;
     TConfig *m_config;
+};
+
+// Another terminal holding a row of the database of `dm`: an attachment of its own
+// whose transaction changes the row and stays open, as a terminal in the middle of
+// storing something. Every locked read or write of that row by the program waits for
+// it; the lock goes with solta() (the change rolled back: nothing of it stays) or with
+// the object. trava() and solta() may run on any one thread at a time (the fake
+// authority's handler takes it while a call is on its way).
+class TravaDeOutroTerminal
+{
+public:
+    explicit TravaDeOutroTerminal(TDataModulo &dm);
+    ~TravaDeOutroTerminal();
+    TravaDeOutroTerminal(const TravaDeOutroTerminal &) = delete;
+    TravaDeOutroTerminal &operator=(const TravaDeOutroTerminal &) = delete;
+
+    // Holds NF row `id` (a change that leaves it as it is, not committed).
+    void trava(int id);
+    void solta();
+
+private:
+    TFbConexao m_conexao;
+    TFbTransacao m_transacao{&m_conexao};
+    std::unique_ptr<TFbQuery> m_query;
 };
 
 namespace BancoFiscalModelo {

@@ -13,16 +13,21 @@
 #include "fiscal/UnitNF.h"
 #include "fiscal/UnitNF_2.h"
 #include "fiscal/UnitNF_GerarChave.h"
+#include "nfe/NotasFiscais.h"
+#include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "platform/core/Literais.h"
+#include "platform/sql/GuardaTransacao.h"
 #include "testutil/banco/BancoTeste.h"
 #include "testutil/telas/Telas.h"
 
 #include <QBuffer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -695,5 +700,426 @@ INSTANTIATE_TEST_SUITE_P(, BaixaDaChaveRegistrada,
                                                              "142260000000901", "Cancelamento de NF-e homologado"},
                                            CasoOutroTerminal{"SoEsteTerminal", 0, "", ""}),
                          NomeDoCaso<CasoOutroTerminal>);
+
+// ---------------------------------------------------------------- a list older than the row
+
+const char *const Duplicidade = "Rejeicao: Duplicidade de NF-e";
+
+// The authorisation service's answer to batch `r`: `cStat` for its note, with the
+// protocol `nprot` (100) and the digest of the note sent.
+SefazFalsa::Cenario respostaDoEnvio(const SefazFalsa::Requisicao &r, int cStat, const QByteArray &motivo,
+                                    const QByteArray &nprot = "142260000000123")
+{
+    static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+    const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
+    const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>" + chave
+                            + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+                            + (cStat == 100 ? "<nProt>" + nprot + "</nProt>" : QByteArray()) + "<digVal>"
+                            + entre(r.corpo, "DigestValue") + "</digVal><cStat>" + QByteArray::number(cStat)
+                            + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
+    return SefazFalsa::Cenario{200, {},
+                               "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1"
+                               "</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF>"
+                               "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + prot + "</retEnviNFe>",
+                               0, false};
+}
+
+// An authority that authorises the first document of each key and answers every
+// later send of that key as a duplicate, as the real one does. `antes`, when given,
+// runs on each batch before it is answered (the other terminal acting while the call
+// is on its way).
+void autorizaUmaVezPorChave(SefazFalsa &sefaz, std::function<void()> antes = {})
+{
+    auto guarda = std::make_shared<std::mutex>();
+    auto autorizadas = std::make_shared<QSet<QByteArray>>();
+    sefaz.gera("/a", [guarda, autorizadas, antes = std::move(antes)](const SefazFalsa::Requisicao &r) {
+        if (antes)
+            antes();
+        static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+        const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
+        std::lock_guard<std::mutex> l(*guarda);
+        if (autorizadas->contains(chave))
+            return respostaDoEnvio(r, 204, Duplicidade);
+        autorizadas->insert(chave);
+        return respostaDoEnvio(r, 100, "Autorizado o uso da NF-e");
+    });
+}
+
+// "Transmitir" from this terminal's NFC-e list, loaded while the row was a draft (0),
+// or a contingency NFC-e printed and not yet sent (99). Before the operator presses
+// the button, the other terminal sends the row and stores the authorisation. The row as
+// it is decides: the authorised note is neither built nor sent again, the operator is
+// told what the row holds, and the list shows it. Nobody acting, the same press sends
+// the note as it always did.
+struct CasoListaAntiga {
+    const char *nome;
+    bool contingencia; // the list shows 99
+    bool outroAutoriza;
+};
+void PrintTo(const CasoListaAntiga &c, std::ostream *os) { *os << c.nome; }
+
+using TransmitirDeListaAntiga = CasosDoisTerminais<CasoListaAntiga>;
+
+TEST_P(TransmitirDeListaAntiga, ALinhaGuardadaDecide)
+{
+    const CasoListaAntiga &c = GetParam();
+    autorizaUmaVezPorChave(*sefaz);
+    outro.config->setNF_Contigencia(false);
+    const int id = nota(65);
+    if (c.contingencia) {
+        term.config->setNF_Contigencia(true);
+        roteiro->aceitaAvisos();
+        fiscal().TransmitirNF(id, 65, 0);
+        roteiro->aceitaAvisos(false);
+        term.config->setNF_Contigencia(false);
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+    }
+    const int mostrado = col(id, "CSTAT").asInteger();
+    abre(65);
+    seleciona(id);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), mostrado);
+    if (c.outroAutoriza) {
+        NoTerminal no(outro);
+        roteiro->aceitaAvisos();
+        outroTransmite(id, 65, mostrado);
+        roteiro->aceitaAvisos(false);
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    }
+    const QStringList guardada = linha(id);
+    const qsizetype enviados = pedidos("/a").size(), impressosAntes = impressos.size();
+    const QString chave = col(id, "CHAVE").asString();
+    const QString documento = col(id, "XML").asString();
+
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    clica("btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    const QString ditos = avisos(antes);
+
+    if (c.outroAutoriza) {
+        // Nothing built, sent, stored or printed; the operator reads what the row holds.
+        EXPECT_EQ(pedidos("/a").size(), enviados);
+        EXPECT_TRUE(pedidos("/c").isEmpty());
+        EXPECT_EQ(linha(id), guardada);
+        EXPECT_EQ(impressos.size(), impressosAntes);
+        EXPECT_TRUE(ditos.contains(S("NF já Transmitida!"))) << ditos.toStdString();
+        EXPECT_TRUE(ditos.contains(S("alterada em outro terminal"))) << ditos.toStdString();
+        EXPECT_TRUE(ditos.contains(S("142260000000123"))) << ditos.toStdString();
+        EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), id);
+        EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 100);
+        return;
+    }
+    EXPECT_FALSE(ditos.contains(S("alterada em outro terminal"))) << ditos.toStdString();
+    ASSERT_EQ(pedidos("/a").size(), enviados + 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));
+    EXPECT_TRUE(col(id, "XML").asString().contains(S("<nfeProc")));
+    if (c.contingencia) {
+        // The receipt handed over goes as it was signed.
+        EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+        EXPECT_EQ(entre(pedidos("/a").last().corpo, "SignatureValue"), entre(documento.toUtf8(), "SignatureValue"));
+    }
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TransmitirDeListaAntiga,
+                         ::testing::Values(CasoListaAntiga{"RascunhoQueOutroAutorizou", false, true},
+                                           CasoListaAntiga{"ContingenciaQueOutroAutorizou", true, true},
+                                           CasoListaAntiga{"RascunhoSoEsteTerminal", false, false},
+                                           CasoListaAntiga{"ContingenciaSoEsteTerminal", true, false}),
+                         NomeDoCaso<CasoListaAntiga>);
+
+// ---------------------------------------------------------------- two sends at once
+
+// This terminal sends a draft from its list. While its call is with the authority,
+// the other terminal, which read the row as this one stored it, stores its own build
+// of the same draft: the same key, another signature. The authority authorises the
+// document this terminal sent: the row ends authorised with that document and its
+// protocol. The other terminal's send of its build is then answered as a duplicate,
+// and that answer does not replace the authorisation (the other operator is told).
+// Nobody else storing, the send is authorised as it always was.
+struct CasoEnvioSimultaneo {
+    const char *nome;
+    bool outroGuarda;
+};
+void PrintTo(const CasoEnvioSimultaneo &c, std::ostream *os) { *os << c.nome; }
+
+using EnvioSimultaneo = CasosDoisTerminais<CasoEnvioSimultaneo>;
+
+TEST_P(EnvioSimultaneo, AAutorizacaoDoDocumentoEnviadoFica)
+{
+    const CasoEnvioSimultaneo &c = GetParam();
+    const int id = nota(65);
+    // The other terminal's build of the draft, two minutes apart (dhEmi, hence the
+    // signature, differ; the key does not).
+    TFiscal outroFiscal(outro.dm.get(), outro.config.get());
+    outroFiscal.ID_NF = id;
+    const QDateTime agora = QDateTime::currentDateTime();
+    QDateTime momento = agora.addSecs(-120);
+    if (momento.date().month() != agora.date().month())
+        momento = agora.addSecs(120);
+    outroFiscal.Agora = [momento] { return momento; };
+    TZIDeNFe outraNota;
+    QString avisosGeracao;
+    outroFiscal.GerarNFe(outraNota, true, &avisosGeracao);
+    ASSERT_EQ(outraNota.NotasFiscais().Count(), 1);
+    const QString outroDocumento = outraNota.NotasFiscais().Items(0)->XMLOriginal();
+
+    // Before the first batch (this terminal's) is answered, the other terminal reads
+    // the row and stores its build over it through its own attachment.
+    auto guardou = std::make_shared<std::atomic<bool>>(false);
+    autorizaUmaVezPorChave(*sefaz, [&outroFiscal, &outraNota, guardou, outroGuarda = c.outroGuarda] {
+        if (!outroGuarda || guardou->exchange(true))
+            return;
+        outroFiscal.LerEstado();
+        outroFiscal.SalvarRetornoSefaz(outraNota, 0);
+    });
+
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    naLista(id, 65, "btnTransmitir");
+    roteiro->aceitaAvisos(false);
+    const QString ditos = avisos(antes);
+    ASSERT_EQ(pedidos("/a").size(), 1);
+    const QByteArray enviado = pedidos("/a").first().corpo;
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_TRUE(enviado.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    if (c.outroGuarda) {
+        ASSERT_TRUE(guardou->load());
+        ASSERT_TRUE(outroFiscal.EstadoLido.XML == outroDocumento);
+        ASSERT_TRUE(outroDocumento.contains(S("Id=\"NFe") + chave + u'"'));
+        ASSERT_NE(entre(outroDocumento.toUtf8(), "SignatureValue"), entre(enviado, "SignatureValue"));
+    }
+
+    // The document sent, authorised, with its protocol; printed.
+    EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));
+    const QString guardado = col(id, "XML").asString();
+    EXPECT_TRUE(guardado.contains(S("<nfeProc"))) << guardado.left(200).toStdString();
+    EXPECT_EQ(entre(guardado.toUtf8(), "SignatureValue"), entre(enviado, "SignatureValue"));
+    EXPECT_TRUE(guardado.contains(S("142260000000123")));
+    EXPECT_EQ(impressos.size(), 1);
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 100);
+    if (!c.outroGuarda)
+        return;
+
+    // The other terminal's send of its own build comes back a duplicate: not stored.
+    const QStringList autorizada = linha(id);
+    const qsizetype antesOutro = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    outraNota.WebServices().Enviar().Limpar();
+    // The refusal comes as the component's exception, its answer kept (as Transmitir sends).
+    EXPECT_ANY_THROW(outraNota.Enviar(QStringLiteral("1"), false, true, false));
+    EXPECT_FALSE(outroFiscal.SalvarRetornoSefaz(outraNota, 1));
+    roteiro->aceitaAvisos(false);
+    ASSERT_EQ(pedidos("/a").size(), 2);
+    EXPECT_EQ(outraNota.WebServices().Enviar().cStat, 204);
+    EXPECT_TRUE(outroFiscal.AlteradaEmOutroTerminal);
+    EXPECT_TRUE(avisos(antesOutro).contains(S(Alterada))) << avisos(antesOutro).toStdString();
+    EXPECT_EQ(linha(id), autorizada);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EnvioSimultaneo,
+                         ::testing::Values(CasoEnvioSimultaneo{"OutroGuardaSuaGeracaoDuranteOEnvio", true},
+                                           CasoEnvioSimultaneo{"SoEsteTerminal", false}),
+                         NomeDoCaso<CasoEnvioSimultaneo>);
+
+// ---------------------------------------------------------------- a row held at another terminal
+
+const char *const EmUso = "Esta NF está em uso em outro terminal, que não a liberou a tempo: nada foi gravado.";
+
+// "Transmitir": while the call is with the authority, the other terminal takes the
+// row's lock in a transaction it keeps open (storing something of its own). The answer
+// (an authorisation) waits for the row as every write does, and the wait runs out: the
+// operator reads, in Portuguese, that the note is in use at another terminal, that
+// nothing was written and that "Consultar" brings the answer back; nothing is written,
+// printed or queried. Once the other terminal lets go, "Consultar" stores the
+// authorisation. Nobody holding the row, the answer is stored as always.
+TEST_F(DoisTerminaisNF, RespostaDoEnvioComANFEmUsoEmOutroTerminal)
+{
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        const QByteArray chave = entre(r.corpo, "chNFe");
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>100"
+            "</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:16:00-03:00"
+            "</dhRecbto><chNFe>" + chave + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1"
+            "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>"
+            "142260000000123</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
+            "</protNFe></retConsSitNFe>",
+            0, false};
+    });
+    for (const bool emUso : {true, false}) {
+        SCOPED_TRACE(emUso ? "outro terminal segura a NF" : "só este terminal");
+        const int id = nota(65);
+        auto trava = std::make_shared<TravaDeOutroTerminal>(*outro.dm);
+        sefaz->gera("/a", [trava, id, emUso](const SefazFalsa::Requisicao &r) {
+            if (emUso)
+                trava->trava(id);
+            return respostaDoEnvio(r, 100, "Autorizado o uso da NF-e");
+        });
+        const qsizetype enviados = pedidos("/a").size(), impressosAntes = impressos.size();
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        naLista(id, 65, "btnTransmitir");
+        roteiro->aceitaAvisos(false);
+        const QString ditos = avisos(antes);
+        ASSERT_EQ(pedidos("/a").size(), enviados + 1);
+        if (!emUso) {
+            EXPECT_FALSE(ditos.contains(S(EmUso))) << ditos.toStdString();
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+            EXPECT_EQ(impressos.size(), impressosAntes + 1);
+            tela.reset();
+            continue;
+        }
+        EXPECT_TRUE(ditos.contains(S(EmUso))) << ditos.toStdString();
+        EXPECT_TRUE(ditos.contains(S("A resposta da SEFAZ não foi gravada: use \"Consultar\"")))
+            << ditos.toStdString();
+        trava->solta();
+        // The build stored before the call stays; nothing of the answer.
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 0) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+        const QString xml = col(id, "XML").asString();
+        EXPECT_TRUE(xml.contains(S("<NFe"))) << xml.left(200).toStdString();
+        EXPECT_FALSE(xml.contains(S("<nfeProc")));
+        EXPECT_EQ(impressos.size(), impressosAntes);
+        EXPECT_TRUE(pedidos("/c").isEmpty());
+
+        // What the text says: "Consultar" brings the authorisation back.
+        roteiro->aceitaAvisos();
+        clica("btnConsultar");
+        roteiro->aceitaAvisos(false);
+        ASSERT_EQ(pedidos("/c").size(), 1);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));
+        EXPECT_TRUE(col(id, "XML").asString().contains(S("<nfeProc")));
+        tela.reset();
+    }
+}
+
+// "Excluir" (administrator mode): while "Confirma a exclusão da NF selecionada?"
+// waits, the other terminal takes the row's lock and keeps it. After "Sim" the
+// deletion waits for the row and the wait runs out: told in Portuguese, nothing
+// deleted. Nobody holding it, the draft is deleted as before.
+TEST_F(DoisTerminaisNF, ExcluirComANFEmUsoEmOutroTerminal)
+{
+    term.config->setADM(true);
+    for (const bool emUso : {true, false}) {
+        SCOPED_TRACE(emUso ? "outro terminal segura a NF" : "só este terminal");
+        const int id = nota(65);
+        const QStringList guardada = linha(id);
+        TravaDeOutroTerminal trava(*outro.dm);
+        const QString pergunta = S("Confirma a exclusão da NF selecionada?");
+        if (emUso)
+            duranteODialogo(Dialogos::Tipo::Confirmacao, pergunta, [&] { trava.trava(id); });
+        roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        naLista(id, 65, "btnExcluir");
+        roteiro->aceitaAvisos(false);
+        roteiro->aoMostrar({});
+        EXPECT_TRUE(roteiro->cumprido());
+        const QString ditos = avisos(antes);
+        trava.solta();
+        if (emUso) {
+            EXPECT_TRUE(ditos.contains(S(EmUso) + S("\r") + TFiscal::ConfiraERefaca(S("exclua-a"))))
+                << ditos.toStdString();
+            EXPECT_FALSE(ditos.contains(S("Consultar"))) << ditos.toStdString();
+            ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), 1);
+            EXPECT_EQ(linha(id), guardada);
+        } else {
+            EXPECT_FALSE(ditos.contains(S(EmUso))) << ditos.toStdString();
+            EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), 0);
+        }
+        tela.reset();
+    }
+}
+
+// The NF editor's "Salvar" reads the row with its lock before it builds: a row the
+// other terminal holds past the wait is told in Portuguese and nothing of the save is
+// kept (the editor stays open with what the operator typed). Nobody holding it, the
+// save builds and stores the note as before.
+TEST_F(DoisTerminaisNF, SalvarNoEditorComANFEmUsoEmOutroTerminal)
+{
+    for (const bool emUso : {true, false}) {
+        SCOPED_TRACE(emUso ? "outro terminal segura a NF" : "só este terminal");
+        const int id = nota(65);
+        const QStringList guardada = linha(id);
+        TravaDeOutroTerminal trava(*outro.dm);
+        TFormNF_2 editor;
+        editor.setDono(nullptr);
+        editor.setAcao(acEditar);
+        editor.setID_NF(id);
+        editor.setModelo(65);
+        ASSERT_TRUE(Telas::ativa(&editor));
+        if (emUso)
+            trava.trava(id);
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        QTest::mouseClick(editor.findChild<QPushButton *>(S("btnSalvar")), Qt::LeftButton);
+        roteiro->aceitaAvisos(false);
+        const QString ditos = avisos(antes);
+        trava.solta();
+        if (emUso) {
+            EXPECT_TRUE(ditos.contains(S(EmUso))) << ditos.toStdString();
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_EQ(linha(id), guardada);
+            EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+        } else {
+            EXPECT_FALSE(ditos.contains(S(EmUso))) << ditos.toStdString();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
+            EXPECT_TRUE(col(id, "XML").asString().contains(S("<NFe")));
+        }
+    }
+}
+
+// A move inside a caller's own transaction (the editor builds and stores inside its
+// save's): a row held at another terminal past the wait makes the move write nothing
+// and tell it, and the caller's work in that transaction is still committed whole.
+// Nobody holding the row, the move writes inside the caller's work.
+TEST_F(DoisTerminaisNF, MovimentoComANFEmUsoDeixaATransacaoDoChamadorInteira)
+{
+    for (const bool emUso : {true, false}) {
+        SCOPED_TRACE(emUso ? "outro terminal segura a NF" : "só este terminal");
+        const int id = nota(65), outra = nota(65);
+        TFiscal f = fiscal();
+        f.ID_NF = id;
+        const TFiscal::TEstadoNF lido = f.LerEstado();
+        TravaDeOutroTerminal trava(*outro.dm);
+        if (emUso)
+            trava.trava(id);
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        bool movido = !emUso;
+        {
+            TGuardaTransacao guarda(term.dm->Transacao());
+            term.dm->Comando(S("UPDATE NF SET INFCPL = 'TRABALHO DO CHAMADOR' WHERE ID = :ID"), {{"ID", outra}});
+            EXPECT_NO_THROW(movido = f.MoverEstado(
+                                lido,
+                                [&] {
+                                    term.dm->Comando(S("UPDATE NF SET XMOTIVO = 'MOVIDA' WHERE ID = :ID"),
+                                                     {{"ID", id}});
+                                },
+                                S("Repita a operação.")));
+            EXPECT_NO_THROW(guarda.commit());
+        }
+        roteiro->aceitaAvisos(false);
+        trava.solta();
+        const QString ditos = avisos(antes);
+        EXPECT_EQ(col(outra, "INFCPL").asString(), S("TRABALHO DO CHAMADOR"));
+        EXPECT_EQ(movido, !emUso);
+        EXPECT_EQ(f.AlteradaEmOutroTerminal, emUso);
+        if (emUso) {
+            EXPECT_EQ(ditos, S(EmUso) + S("\rRepita a operação."));
+            EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
+        } else {
+            EXPECT_TRUE(ditos.isEmpty()) << ditos.toStdString();
+            EXPECT_EQ(col(id, "XMOTIVO").asString(), S("MOVIDA"));
+        }
+    }
+}
 
 } // namespace

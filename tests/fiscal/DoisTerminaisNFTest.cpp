@@ -831,6 +831,87 @@ INSTANTIATE_TEST_SUITE_P(, TransmitirDeListaAntiga,
                                            CasoListaAntiga{"ContingenciaSoEsteTerminal", true, false}),
                          NomeDoCaso<CasoListaAntiga>);
 
+// "Consultar", "Cancelar" and "Excluir" (administrator mode) from a list loaded before
+// the other terminal stored a decision on the row (its send's authorisation, its
+// query's cancellation): the guard runs on the row as stored, not as the list shows
+// it; nothing is asked, queried, sent or deleted, the operator reads the row's state
+// and the list shows it. Nobody acting, each button goes on as it always did.
+struct CasoGuardaNaLinha {
+    const char *nome;
+    const char *botao;
+    int mostrado;
+    int guardado; // 0: nobody else acts
+};
+void PrintTo(const CasoGuardaNaLinha &c, std::ostream *os) { *os << c.nome; }
+
+using GuardaNaLinhaGuardada = CasosDoisTerminais<CasoGuardaNaLinha>;
+
+TEST_P(GuardaNaLinhaGuardada, DecideNaLinhaComoEstaGuardada)
+{
+    const CasoGuardaNaLinha &c = GetParam();
+    term.config->setADM(true);
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>217"
+            "</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo><cUF>42</cUF><dhRecbto>"
+            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
+            0, false};
+    });
+    registraEventos(135);
+    const int id = autorizada(55);
+    if (c.mostrado != 100)
+        executa(S("UPDATE NF SET CSTAT = :C, NPROT = '', XMOTIVO = 'Rejeicao: Falha no Schema XML' WHERE ID = :ID"),
+                {{"C", c.mostrado}, {"ID", id}});
+    abre(55);
+    seleciona(id);
+    if (HasFatalFailure())
+        return;
+    if (c.guardado != 0) {
+        BancoTeste::OutroTerminal guardou(*outro.dm, 1);
+        guardou.executa(S("UPDATE NF SET CSTAT = :C, NPROT = '142260000000123', XMOTIVO = 'Decidida' WHERE ID = :ID"),
+                        {{"C", c.guardado}, {"ID", id}});
+    }
+    const QStringList guardada = linha(id);
+    const qsizetype consultas = pedidos("/c").size(), eventos = pedidos("/e").size();
+    const QByteArray botao(c.botao);
+    if (c.guardado == 0 && botao == "btnCancelarNF")
+        roteiro->espera(Dialogos::Tipo::EntradaTexto, S("justificativa"), false); // given up: still queried
+    if (c.guardado == 0 && botao == "btnExcluir")
+        roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da NF selecionada?"), true);
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    clica(c.botao);
+    roteiro->aceitaAvisos(false);
+    EXPECT_TRUE(roteiro->cumprido());
+    const QString ditos = avisos(antes);
+
+    if (c.guardado != 0) {
+        EXPECT_TRUE(ditos.contains(TFiscal::MotivoNotaFechada(c.guardado))) << ditos.toStdString();
+        EXPECT_EQ(pedidos("/c").size(), consultas);
+        EXPECT_EQ(pedidos("/e").size(), eventos);
+        EXPECT_EQ(linha(id), guardada);
+        EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), id);
+        EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), c.guardado);
+        return;
+    }
+    if (botao == "btnExcluir") {
+        EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), 0);
+        return;
+    }
+    EXPECT_EQ(pedidos("/c").size(), consultas + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , GuardaNaLinhaGuardada,
+    ::testing::Values(CasoGuardaNaLinha{"ConsultarOutroAutorizou", "btnConsultar", 225, 100},
+                      CasoGuardaNaLinha{"ConsultarSoEsteTerminal", "btnConsultar", 225, 0},
+                      CasoGuardaNaLinha{"CancelarOutroCancelou", "btnCancelarNF", 100, 101},
+                      CasoGuardaNaLinha{"CancelarSoEsteTerminal", "btnCancelarNF", 100, 0},
+                      CasoGuardaNaLinha{"ExcluirOutroAutorizou", "btnExcluir", 225, 100},
+                      CasoGuardaNaLinha{"ExcluirSoEsteTerminal", "btnExcluir", 225, 0}),
+    NomeDoCaso<CasoGuardaNaLinha>);
+
 // ---------------------------------------------------------------- two sends at once
 
 // This terminal sends a draft from its list. While its call is with the authority,
@@ -1072,6 +1153,44 @@ TEST_F(DoisTerminaisNF, SalvarNoEditorComANFEmUsoEmOutroTerminal)
             EXPECT_FALSE(ditos.contains(S(EmUso))) << ditos.toStdString();
             EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
             EXPECT_TRUE(col(id, "XML").asString().contains(S("<NFe")));
+        }
+    }
+}
+
+// The NF editor's "Salvar" on a row the authority settled in a status the list lets
+// the editor open (a denial: "Provavelmente o cliente deu baixa na IE!"), or one it
+// settled after the list was loaded (authorised out of time, 150): the note is not
+// built again over the decision; the operator is told. A rejected note (225) is built
+// and stored as always.
+TEST_F(DoisTerminaisNF, SalvarNoEditorNaoRegeraNotaDecidida)
+{
+    struct Caso {
+        int cstat;
+        const char *aviso; // "" when the save goes on
+    };
+    for (const Caso &c : {Caso{302, "NF com uso denegado!"}, Caso{150, "NF já Transmitida!"}, Caso{225, ""}}) {
+        SCOPED_TRACE(c.cstat);
+        const int id = autorizada(65);
+        executa(S("UPDATE NF SET CSTAT = :C, XMOTIVO = 'Decidida' WHERE ID = :ID"), {{"C", c.cstat}, {"ID", id}});
+        const QStringList guardada = linha(id);
+        TFormNF_2 editor;
+        editor.setDono(nullptr);
+        editor.setAcao(acEditar);
+        editor.setID_NF(id);
+        editor.setModelo(65);
+        ASSERT_TRUE(Telas::ativa(&editor));
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        QTest::mouseClick(editor.findChild<QPushButton *>(S("btnSalvar")), Qt::LeftButton);
+        roteiro->aceitaAvisos(false);
+        const QString ditos = avisos(antes);
+        if (*c.aviso) {
+            EXPECT_TRUE(ditos.contains(S(c.aviso))) << ditos.toStdString();
+            EXPECT_EQ(linha(id), guardada);
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000)) << ditos.toStdString();
+            EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+            EXPECT_FALSE(col(id, "XML").asString().contains(S("<nfeProc")));
         }
     }
 }

@@ -112,6 +112,30 @@ TEST_F(NFGuardada, ImpressaoPeloModeloDaNotaGuardada)
     EXPECT_LT(FerramentasPdf::TamanhoPagina(impressos.last()).width(), 300);
 }
 
+// An NFC-e without XML that the authority settled (its number voided, its use denied)
+// is no pending note: a print issues nothing again (no build, no send), says "XML
+// ausente!" and leaves the row as it is. A pending one is issued again (above).
+TEST_F(NFGuardada, ImpressaoDeNotaDecididaSemXMLNaoEmiteDeNovo)
+{
+    for (const int cstat : {102, 302}) {
+        SCOPED_TRACE(cstat);
+        const int id = nota(65);
+        executa(QStringLiteral("UPDATE NF SET CSTAT = :C, NPROT = '142260000001000', XMOTIVO = 'Decidida' WHERE ID = :ID"),
+                {{"C", cstat}, {"ID", id}});
+        const qsizetype envios = pedidos("/a").size(), impressosAntes = impressos.size();
+        TFiscal f = fiscal();
+        f.ID_NF = id;
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("XML ausente!"));
+        f.ImprimirCupom();
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(pedidos("/a").size(), envios);
+        EXPECT_EQ(impressos.size(), impressosAntes);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), cstat);
+        EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("142260000001000"));
+        EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+    }
+}
+
 TEST_F(NFGuardada, ExportacaoComNomesPelaChave)
 {
     const int nfe = autorizada(55);

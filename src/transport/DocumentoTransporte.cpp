@@ -169,8 +169,9 @@ ErroEmUso ErroEmUso::semResposta(const QString &resposta) const { return ErroEmU
 
 QString TextoEmUso(TTabela tabela, const QString &respostaNaoGuardada)
 {
-    const QString texto =
-        QStringLiteral("O %1 está em uso em outro terminal e não pôde ser alterado: nada foi gravado.\n").arg(Sigla(tabela));
+    const QString texto = QStringLiteral("O %1 está em uso em outro terminal e não pôde ser alterado: nada foi "
+                                         "gravado.\n")
+                              .arg(Sigla(tabela));
     if (respostaNaoGuardada.trimmed().isEmpty())
         return texto + QStringLiteral("Tente de novo em instantes.");
     return texto

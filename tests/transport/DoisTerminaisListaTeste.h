@@ -369,9 +369,9 @@ TYPED_TEST_P(DoisTerminaisLista, AnAnswerKeptOutByARowHeldElsewhereSendsTheOpera
     this->trataErrosComoOPrograma();
     this->roteiro->espera(Dialogos::Tipo::Erro,
                           S("O ") + this->nome()
-                              + S(" está em uso em outro terminal e não pôde ser alterado: nada foi gravado.\nA resposta "
-                                  "da SEFAZ (100 - Autorizado o uso do CT-e) não foi guardada: use \"Consultar\" na lista "
-                                  "para trazê-la."));
+                              + S(" está em uso em outro terminal e não pôde ser alterado: nada foi gravado.\n"
+                                  "A resposta da SEFAZ (100 - Autorizado o uso do CT-e) não foi guardada: "
+                                  "use \"Consultar\" na lista para trazê-la."));
     clica(this->lista.get(), "btnTransmitir");
     EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
     EXPECT_EQ(this->roteiro->mostrados().size(), 1) << this->roteiro->textos().join(S("\n")).toStdString();

@@ -101,7 +101,8 @@ bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int 
         return linha.muda(dm, id, grava);
     bool gravado = false;
     DocumentoTransporte::GuardaResposta(TextoResposta(r.cStat, r.xMotivo), [&] {
-        gravado = linha.muda(dm, id, grava, modo == 1 && DocumentoTransporte::Autorizacao(r.cStat) ? r.chave : QString());
+        const bool autorizacao = modo == 1 && DocumentoTransporte::Autorizacao(r.cStat);
+        gravado = linha.muda(dm, id, grava, autorizacao ? r.chave : QString());
     });
     return gravado;
 }
@@ -157,7 +158,8 @@ bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int>
                 return false;
             }
         } else if (motivo.trimmed().isEmpty()) {
-            motivo = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(t.tabela)).arg(id));
+            motivo = TQVBase::TextoDoErro(
+                e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(t.tabela)).arg(id));
         }
         TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(t.tabela, cStat, motivo, motivo));
         return false;

@@ -75,7 +75,8 @@ void TCTE::Consultar()
         return;
     ConfigurarCTe(componente);
     componente.Consultar(QString(), false);
-    CTeComum::GuardaConsulta(componente, TTabela::CTE, [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); });
+    CTeComum::GuardaConsulta(componente, TTabela::CTE,
+                             [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); });
 }
 
 void TCTE::Imprimir()

@@ -445,8 +445,14 @@ void TMDF::Cancela()
     // consultation), and the authority has registered it: it is kept beside the
     // manifest whose key it names, whatever else another terminal stored on the row
     // meanwhile (the cancelled DAMDFE is told by it).
-    if (!guardaEventoDaChave(componente.Manifestos().Items(0)->NumID(), r->XML,
-                             QStringLiteral("Erro ao salvar evento de cancelamento!\r")))
+    // A row held at another terminal past the wait: the operator learns that the
+    // authority's answer was not stored.
+    bool guardado = false;
+    DocumentoTransporte::GuardaResposta(motivoDaResposta(r->cStat, r->xMotivo, QString()), [&] {
+        guardado = guardaEventoDaChave(componente.Manifestos().Items(0)->NumID(), r->XML,
+                                       QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    });
+    if (!guardado)
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("O cancelamento foi registrado na SEFAZ, mas o MDF desta linha já não é o cancelado: "
                            "consulte-o na lista."),
@@ -511,7 +517,12 @@ void TMDF::Encerra()
     // only from the authorised row as it was read. A row another terminal changed
     // meanwhile keeps what it holds; the event the authority registered is kept
     // beside the manifest whose key it names all the same.
-    if (!MudaEstado([&] {
+    // (a row held at another terminal past the wait: the operator learns that the
+    // authority's answer was not stored)
+    const QString resposta = motivoDaResposta(r->cStat, r->xMotivo, QString());
+    bool gravado = false;
+    DocumentoTransporte::GuardaResposta(resposta, [&] {
+        gravado = MudaEstado([&] {
             dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
                          {{QStringLiteral("CSTAT"), status},
                           {QStringLiteral("XMOTIVO"), motivo.left(255)},
@@ -519,9 +530,14 @@ void TMDF::Encerra()
                          QStringLiteral("Erro ao Atualizar status do MDF!\r"));
             DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, xml,
                                               QStringLiteral("Erro ao salvar evento de encerramento!\r"));
-        })) {
-        const bool guardado =
-            guardaEventoDaChave(manifesto.NumID(), xml, QStringLiteral("Erro ao salvar evento de encerramento!\r"));
+        });
+    });
+    if (!gravado) {
+        bool guardado = false;
+        DocumentoTransporte::GuardaResposta(resposta, [&] {
+            guardado = guardaEventoDaChave(manifesto.NumID(), xml,
+                                           QStringLiteral("Erro ao salvar evento de encerramento!\r"));
+        });
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("O encerramento foi registrado na SEFAZ%1: consulte o MDF na lista.")
                 .arg(guardado ? QStringLiteral(" e o evento foi guardado") : QString()),

@@ -665,6 +665,43 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEvento{"ClosureOfAKeyTheRowNoLongerHolds", true, kOutraChave, false, true, 100}),
     [](const ::testing::TestParamInfo<CasoEvento> &i) { return std::string(i.param.nome); });
 
+// The authority registers the cancellation while the other terminal holds the row's
+// lock in a transaction still open: the wait runs out, no event is kept and the row is
+// as it was, and the operator reads that the manifest is in use at another terminal and
+// that "Consultar" brings the answer back.
+TEST_F(TerminaisMDF, ARegisteredCancellationKeptOutByARowHeldElsewhereSendsTheOperatorToConsultar)
+{
+    const int id = autorizado();
+    const QByteArray chave = col(id, "CHAVE").asString().toLatin1();
+    const QStringList antes = linhaInteira(id);
+    TDataModulo *banco = outro.dm.get();
+    std::unique_ptr<TravaOutroTerminal> trava;
+    sefaz->gera(AutoridadeMDFe::CaminhoEvento, [banco, id, chave, &trava](const SefazFalsa::Requisicao &) {
+        trava = std::make_unique<TravaOutroTerminal>(
+            *banco, QStringLiteral("UPDATE MDF SET INFCPL = 'EM USO NO OUTRO TERMINAL' WHERE ID = :ID"),
+            TParametros{{QStringLiteral("ID"), id}});
+        return AutoridadeMDFe::resposta(
+            AutoridadeMDFe::CaminhoEvento,
+            AutoridadeMDFe::retEvento("2", 135, "Evento registrado e vinculado a MDF-e", chave, "110111", 1,
+                                      "941260000000888"));
+    });
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                    QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+    try {
+        operacao(id).Cancela();
+        ADD_FAILURE() << "the event was taken as stored";
+    } catch (const DocumentoTransporte::ErroEmUso &e) {
+        EXPECT_EQ(e.TextoOperador(),
+                  QStringLiteral("O MDF-e está em uso em outro terminal e não pôde ser alterado: nada foi gravado.\n"
+                                 "A resposta da SEFAZ (135 - Evento registrado e vinculado a MDF-e) não foi guardada: "
+                                 "use \"Consultar\" na lista para trazê-la."));
+    }
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(trava);
+    trava.reset();
+    EXPECT_EQ(linhaInteira(id), antes);
+}
+
 // "Consultar" stores the authority's answer only over the row as it read it: here the
 // other terminal stores its send's authorisation while this query is on its way, and
 // the query's "not found" is not stored over it (told). With nobody else acting, the

@@ -54,46 +54,32 @@ QString TextoXMLIlegivel(const QString &nome, const QString &motivo)
     return motivo.isEmpty() ? texto : texto + QLatin1Char('\n') + motivo;
 }
 
-TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream, const std::source_location &onde)
+TGuardado CarregarXML(TDataModulo &dm, TLinhaLida &linha, int id, QIODevice &stream, const std::source_location &onde)
 {
-    const TEstado e = LerEstado(dm, tabela, id, false, QStringLiteral("Erro ao carregar XML!\r"), onde);
+    linha.guarda(id, LerEstado(dm, linha.tabela(), id, false, QStringLiteral("Erro ao carregar XML!\r"), onde));
+    const TEstado e = *linha.lido(id);
     stream.write(e.xml.toUtf8());
     stream.seek(0);
     return TGuardado{e.chave, e.cStat, e.xMotivo, !e.xml.trimmed().isEmpty()};
-}
-
-namespace {
-
-int LeStatusDoDocumento(TDataModulo &dm, TTabela tabela, int id, const QString &sufixo, const std::source_location &onde)
-{
-    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT CSTAT FROM %1 WHERE ID = :ID").arg(NomeTabela(tabela)) + sufixo,
-                              {{QStringLiteral("ID"), id}}, QStringLiteral("Erro ao ler a situação do documento!\r"),
-                              onde);
-    const int cStat = q.eof() ? 0 : q.campo(QStringLiteral("CSTAT")).asInteger();
-    dm.Query().fecha();
-    return cStat;
-}
-
-} // namespace
-
-int StatusGuardado(TDataModulo &dm, TTabela tabela, int id, const std::source_location &onde)
-{
-    return LeStatusDoDocumento(dm, tabela, id, QString(), onde);
-}
-
-int StatusParaGravar(TDataModulo &dm, TTabela tabela, int id, const std::source_location &onde)
-{
-    return LeStatusDoDocumento(dm, tabela, id, QStringLiteral(" WITH LOCK"), onde);
 }
 
 TEstado LerEstado(TDataModulo &dm, TTabela tabela, int id, bool trava, const QString &textoErro,
                   const std::source_location &onde)
 {
     // The table's name is one of the program's constants: only the id is a value.
-    TFbQuery &q = dm.Consulta(QStringLiteral("SELECT CSTAT, XMOTIVO, CHAVE, NPROT, XML FROM %1 WHERE ID = :ID")
-                                      .arg(NomeTabela(tabela))
-                                  + (trava ? QStringLiteral(" WITH LOCK") : QString()),
-                              {{QStringLiteral("ID"), id}}, textoErro, onde);
+    const QString sql = QStringLiteral("SELECT CSTAT, XMOTIVO, CHAVE, NPROT, XML FROM %1 WHERE ID = :ID")
+                            .arg(NomeTabela(tabela))
+                        + (trava ? QStringLiteral(" WITH LOCK") : QString());
+    TFbQuery *consulta = nullptr;
+    try {
+        consulta = &dm.Consulta(sql, {{QStringLiteral("ID"), id}}, textoErro, onde);
+    } catch (const ErroBanco &e) {
+        // Another terminal holds the row longer than this one waits for it.
+        if (trava && e.conflito())
+            throw ErroEmUso(e, tabela);
+        throw;
+    }
+    TFbQuery &q = *consulta;
     TEstado e;
     if (!q.eof()) {
         e.existe = true;
@@ -108,21 +94,141 @@ TEstado LerEstado(TDataModulo &dm, TTabela tabela, int id, bool trava, const QSt
 }
 
 std::optional<TEstado> MudarEstado(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido,
-                                   const std::function<void()> &grava, const std::source_location &onde)
+                                   const std::function<void()> &grava,
+                                   const std::function<bool(const TEstado &atual)> &aceita,
+                                   const std::source_location &onde)
 {
     TGuardaTransacao guarda(dm.Transacao());
     // Decided under the lock: no other terminal writes the row between this read and
     // the commit, and what it wrote before this read is seen here.
-    if (LerEstado(dm, tabela, id, true, QStringLiteral("Erro ao ler a situação do documento!\r"), onde) != lido) {
+    TEstado atual;
+    try {
+        atual = LerEstado(dm, tabela, id, true, QStringLiteral("Erro ao ler a situação do documento!\r"), onde);
+    } catch (const ErroEmUso &) {
+        // Nothing was written: a caller's own work around this one stays whole.
+        guarda.commit();
+        throw;
+    }
+    if (atual != lido && !(aceita && aceita(atual))) {
         // Nothing was written: the lock goes with the commit, and a caller's own work
         // around this one stays whole.
         guarda.commit();
         return std::nullopt;
     }
-    grava();
+    if (grava)
+        grava();
     TEstado novo = LerEstado(dm, tabela, id, false, QStringLiteral("Erro ao ler a situação do documento!\r"), onde);
     guarda.commit();
     return novo;
+}
+
+bool Autorizacao(int cStat) { return cStat == 100 || cStat == 150; }
+
+bool Liquidado(int cStat) { return !MotivoLiquidado(cStat).isEmpty(); }
+
+QString MotivoLiquidado(int cStat)
+{
+    switch (cStat) {
+    case 100:
+    case 150: return QStringLiteral("Já autorizada!");
+    case 101:
+    case 151:
+    case 155: return QStringLiteral("Cancelada!");
+    case 102: return QStringLiteral("Inutilizada!");
+    case 110:
+    case 205:
+    case 301:
+    case 302: return QStringLiteral("Denegada!");
+    case 132:
+    case 135: return QStringLiteral("Encerrada!");
+    default: return QString();
+    }
+}
+
+std::optional<TEstado> MudarParaAutorizado(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido,
+                                           const QString &chave, const std::function<void()> &grava,
+                                           const std::source_location &onde)
+{
+    // The authority holds the document sent under this key and no other: another
+    // build of the key stored meanwhile, or a duplicity's rejection of it, gives way;
+    // a settled status (another authorisation above all) and another key do not.
+    const auto daChave = [&chave](const TEstado &atual) {
+        return atual.existe && !chave.trimmed().isEmpty() && atual.chave.trimmed() == chave.trimmed()
+               && !Liquidado(atual.cStat);
+    };
+    return MudarEstado(dm, tabela, id, lido, grava, daChave, onde);
+}
+
+ErroEmUso::ErroEmUso(const ErroBanco &causa, TTabela tabela, const QString &respostaNaoGuardada)
+    : ErroBanco(causa.mensagem(), causa.codigo(), causa.rotina(), causa.comando(), causa.local()), m_tabela(tabela)
+{
+    setTextoOperador(TextoEmUso(tabela, respostaNaoGuardada));
+}
+
+ErroEmUso ErroEmUso::semResposta(const QString &resposta) const { return ErroEmUso(*this, m_tabela, resposta); }
+
+QString TextoEmUso(TTabela tabela, const QString &respostaNaoGuardada)
+{
+    const QString texto = QStringLiteral("O %1 está em uso em outro terminal e não pôde ser alterado: nada foi "
+                                         "gravado.\n")
+                              .arg(Sigla(tabela));
+    if (respostaNaoGuardada.trimmed().isEmpty())
+        return texto + QStringLiteral("Tente de novo em instantes.");
+    return texto
+           + QStringLiteral("A resposta da SEFAZ (%1) não foi guardada: use \"Consultar\" na lista para trazê-la.")
+                 .arg(respostaNaoGuardada.trimmed());
+}
+
+void GuardaResposta(const QString &resposta, const std::function<void()> &grava)
+{
+    try {
+        grava();
+    } catch (const ErroEmUso &e) {
+        throw e.semResposta(resposta);
+    }
+}
+
+QString NomeNaLista(TTabela tabela)
+{
+    return tabela == TTabela::MDF ? QStringLiteral("MDF") : Sigla(tabela);
+}
+
+QString TextoAlteradoEmOutroTerminal(TTabela tabela, const QString &oQueFazer, const QString &naoGravado)
+{
+    return QStringLiteral("Este %1 foi alterado em outro terminal enquanto esta operação aguardava: %2.\n%3")
+        .arg(NomeNaLista(tabela), naoGravado, oQueFazer);
+}
+
+const TEstado &TLinhaLida::le(TDataModulo &dm, int id)
+{
+    m_estado = LerEstado(dm, m_tabela, id);
+    m_id = id;
+    return *m_estado;
+}
+
+std::optional<TEstado> TLinhaLida::lido(int id) const
+{
+    return m_estado && m_id == id ? m_estado : std::nullopt;
+}
+
+void TLinhaLida::guarda(int id, const TEstado &e)
+{
+    m_estado = e;
+    m_id = id;
+}
+
+bool TLinhaLida::muda(TDataModulo &dm, int id, const std::function<void()> &grava, const QString &chaveAutorizada)
+{
+    // A road that read nothing of the row writes over what it holds now.
+    if (!lido(id))
+        le(dm, id);
+    const std::optional<TEstado> novo = chaveAutorizada.isEmpty()
+                                            ? MudarEstado(dm, m_tabela, id, *m_estado, grava)
+                                            : MudarParaAutorizado(dm, m_tabela, id, *m_estado, chaveAutorizada, grava);
+    if (!novo)
+        return false;
+    m_estado = novo;
+    return true;
 }
 
 QString Sigla(TTabela tabela)

@@ -14,6 +14,7 @@
 // followed by the cause, naming the caller's routine and the SQL.
 
 #include "app/KitTela.h"
+#include "platform/sql/ErroBanco.h"
 
 #include <QString>
 
@@ -67,22 +68,13 @@ struct TGuardado {
     bool temXML = false;
 };
 
-// "SELECT XML, CHAVE, CSTAT, XMOTIVO FROM <table> WHERE ID = :ID": the XML written
-// into `stream` (nothing when there is none), which is then rewound to its start; the
-// key, status and reason returned. Raises "Erro ao carregar XML!\r..." on a database
-// error.
-TGuardado CarregarXML(TDataModulo &dm, TTabela tabela, int id, QIODevice &stream,
+class TLinhaLida;
+// Row `id` of the table of `linha` read (LerEstado) and kept there as the state the
+// road's writes go over: its XML written into `stream` (nothing when there is none),
+// which is then rewound to its start; the key, status and reason returned. Raises
+// "Erro ao carregar XML!\r..." on a database error.
+TGuardado CarregarXML(TDataModulo &dm, TLinhaLida &linha, int id, QIODevice &stream,
                       const std::source_location &onde = std::source_location::current());
-
-// "SELECT CSTAT FROM <table> WHERE ID = :ID": the status the row holds (0 when it holds
-// none, or no such row exists). Raises "Erro ao ler a situação do documento!\r..." on a
-// database error.
-int StatusGuardado(TDataModulo &dm, TTabela tabela, int id,
-                   const std::source_location &onde = std::source_location::current());
-// The same read with the row locked ("... WITH LOCK") until the caller's transaction
-// ends: what a save that decides on the status reads inside its own transaction.
-int StatusParaGravar(TDataModulo &dm, TTabela tabela, int id,
-                     const std::source_location &onde = std::source_location::current());
 
 // What a road read of a row before deciding what to write on it: the status, the
 // reason, the key, the protocol and the stored document. Several terminals share the
@@ -100,22 +92,105 @@ struct TEstado {
 };
 
 // "SELECT CSTAT, XMOTIVO, CHAVE, NPROT, XML FROM <table> WHERE ID = :ID", followed by
-// " WITH LOCK" when `trava` (the row then held until the caller's transaction ends).
-// Raises `textoErro` ("...\r") followed by the cause on a database error.
+// " WITH LOCK" when `trava` (the row then held until the caller's transaction ends;
+// a row another terminal holds past the wait for it raises ErroEmUso). Raises
+// `textoErro` ("...\r") followed by the cause on any other database error.
 TEstado LerEstado(TDataModulo &dm, TTabela tabela, int id, bool trava = false,
                   const QString &textoErro = QStringLiteral("Erro ao ler a situação do documento!\r"),
                   const std::source_location &onde = std::source_location::current());
 
 // Moves row `id` from the state `lido`, the one its road read and decided on, to what
 // `grava` writes, in one transaction: the row is read again with its lock (LerEstado
-// with `trava`); when it still holds `lido`, `grava` runs in that transaction, which is
-// committed, and the state the row then holds is returned. When it holds anything else
-// (another terminal changed or deleted it meanwhile), nothing is written and nothing
-// returned. A failure of `grava` rolls back and
-// raises.
+// with `trava`); when it still holds `lido`, `grava` runs in that transaction (none: a
+// check only), which is committed, and the state the row then holds is returned. When
+// it holds anything else (another terminal changed or deleted it meanwhile), nothing is
+// written and nothing returned, unless `aceita` (when given) accepts the row as it now
+// holds it: `grava` then runs over it all the same. A failure of `grava` rolls back and
+// raises. A row another terminal holds past the wait for its lock raises ErroEmUso:
+// nothing written, and a caller's own transaction around this one is left whole.
 std::optional<TEstado> MudarEstado(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido,
                                    const std::function<void()> &grava,
+                                   const std::function<bool(const TEstado &atual)> &aceita = {},
                                    const std::source_location &onde = std::source_location::current());
+
+// An authorisation the authority gave: 100, or 150 (authorised out of time).
+bool Autorizacao(int cStat);
+// A status the authority settled for good: authorised (100, 150), cancelled (101,
+// 151, 155), a number voided (102), denied (110, 205, 301, 302), an MDF-e closed
+// (132, 135). A row holding one is neither built, sent, saved over nor deleted.
+bool Liquidado(int cStat);
+// The warning for a row the authority settled: "Já autorizada!", "Cancelada!",
+// "Inutilizada!", "Denegada!", "Encerrada!"; empty for any other status.
+QString MotivoLiquidado(int cStat);
+
+// The move of an authorisation (Autorizacao) that the authority gave for the document
+// of key `chave` sent from the row as it was `lido`: stored over `lido`, and also over a
+// row that still holds that key and no settled status (Liquidado), whatever else another
+// terminal stored meanwhile (another build of the same key, a duplicity's rejection):
+// the authority holds the document sent, and no other document of that key. Anything
+// else as MudarEstado.
+std::optional<TEstado> MudarParaAutorizado(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido,
+                                           const QString &chave, const std::function<void()> &grava,
+                                           const std::source_location &onde = std::source_location::current());
+
+// A row that another terminal holds (its lock, in a transaction still open) longer
+// than this terminal waits for it: nothing was written. The message keeps the engine's
+// text for the log; the operator reads TextoEmUso.
+class ErroEmUso : public ErroBanco
+{
+public:
+    ErroEmUso(const ErroBanco &causa, TTabela tabela, const QString &respostaNaoGuardada = QString());
+    TTabela tabela() const { return m_tabela; }
+    // The same error telling that the authority's answer `resposta` ("100 - Autorizado
+    // o uso do CT-e") was not stored.
+    ErroEmUso semResposta(const QString &resposta) const;
+
+private:
+    TTabela m_tabela;
+};
+// "O CT-e está em uso em outro terminal e não pôde ser alterado: nada foi gravado."
+// and, on the next line, "Tente de novo em instantes." or, when an answer of the
+// authority (`respostaNaoGuardada`) was not stored, "A resposta da SEFAZ (...) não foi
+// guardada: use \"Consultar\" na lista para trazê-la."
+QString TextoEmUso(TTabela tabela, const QString &respostaNaoGuardada = QString());
+// Runs `grava`, the store of an answer of the authority told as `resposta`: a row held
+// at another terminal past the wait raises ErroEmUso telling that this answer was not
+// stored.
+void GuardaResposta(const QString &resposta, const std::function<void()> &grava);
+
+// The document as the operator knows it in the sentences of a row changed at another
+// terminal: "MDF", "CT-e", "CT-e OS".
+QString NomeNaLista(TTabela tabela);
+// What an operation tells when its move found the row changed at another terminal:
+// "Este CT-e foi alterado em outro terminal enquanto esta operação aguardava: nada foi
+// gravado." ("nada foi gravado" replaced by `naoGravado`) and, on the next line, what
+// to do (`oQueFazer`).
+QString TextoAlteradoEmOutroTerminal(TTabela tabela, const QString &oQueFazer,
+                                     const QString &naoGravado = QStringLiteral("nada foi gravado"));
+
+// The state of one row as a road read it, and the one way that road changes it.
+class TLinhaLida
+{
+public:
+    explicit TLinhaLida(TTabela tabela) : m_tabela(tabela) {}
+    TTabela tabela() const { return m_tabela; }
+    // Row `id` read now (without its lock) and kept as the state the road decides on.
+    const TEstado &le(TDataModulo &dm, int id);
+    // The state kept for row `id`; none when the road read nothing of it.
+    std::optional<TEstado> lido(int id) const;
+    void guarda(int id, const TEstado &e);
+    // MudarEstado (or, with `chaveAutorizada`, MudarParaAutorizado for that key) over
+    // the state kept for row `id` (the row as it is now when none was kept). True when
+    // written: the state kept becomes what the row then holds. False when another
+    // terminal changed the row: nothing written, the state kept as it was.
+    bool muda(TDataModulo &dm, int id, const std::function<void()> &grava,
+              const QString &chaveAutorizada = QString());
+
+private:
+    TTabela m_tabela;
+    std::optional<TEstado> m_estado;
+    int m_id = 0;
+};
 
 // Whether another row of `tabela` than `id` has the series and number given: what
 // to tell the operator then ("O número 120 da série 1 já é do CT-e de ID 7, emitido

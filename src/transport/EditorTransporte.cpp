@@ -257,11 +257,17 @@ void TFormEditorTransporte::FormActivate()
     m_salvo = true;
 }
 
-QString TFormEditorTransporte::motivoStatusGuardado(DocumentoTransporte::TTabela tabela)
+DocumentoTransporte::TRetorno TFormEditorTransporte::retornoConstruido(cte::TZIDeCTe &componente) const
 {
-    // Saving puts the document back to status 0 with a new XML: never over an
-    // authorised or cancelled one, whose stored XML is the processed document.
-    return CTeComum::MotivoRecusaReenvio(DocumentoTransporte::StatusParaGravar(BancoAtual(), tabela, m_id));
+    return CTeComum::Retorno(componente, 0, QString(), m_sigla);
+}
+
+void TFormEditorTransporte::avisaAlterado(DocumentoTransporte::TTabela tabela)
+{
+    TQVBase::Aviso(DocumentoTransporte::TextoAlteradoEmOutroTerminal(
+        tabela, S("Abra o ") + DocumentoTransporte::NomeNaLista(tabela) + S(" de novo pela lista para editá-lo.")));
+    m_fechar = true;
+    accept();
 }
 
 void TFormEditorTransporte::mostraAvisos(const QStringList &avisos)

@@ -290,7 +290,7 @@ void TTelaListaConhecimento::btnTransmitirClick()
         return;
     bool chegou = false;
     try {
-        chegou = servico()->Transmitir(id);
+        chegou = servico()->Transmitir(id, linhaInt("CSTAT"));
     } catch (...) {
         Protegido([&] { AtualizaLista(id); });
         throw;
@@ -318,7 +318,8 @@ void TTelaListaConhecimento::btnTransmitirClick()
 void TTelaListaConhecimento::btnConsultarClick()
 {
     const int id = linhaInt("ID");
-    if (VerificaStatus(linhaInt("CSTAT")))
+    const int status = linhaInt("CSTAT");
+    if (VerificaStatus(status) || alteradaEmOutroTerminal(id, status))
         return;
     servico()->Consultar(id);
     AtualizaLista(id);
@@ -344,7 +345,7 @@ void TTelaListaConhecimento::btnCancelarClick()
     const int id = linhaInt("ID");
     const int status = linhaInt("CSTAT");
     // An authorised document is what a cancellation is for.
-    if (status != 100 && VerificaStatus(status))
+    if ((status != 100 && VerificaStatus(status)) || alteradaEmOutroTerminal(id, status))
         return;
     servico()->Cancelar(id);
     // The authority registers the event before its consultation shows the cancellation.
@@ -434,10 +435,25 @@ void TTelaListaConhecimento::btnEnviarEmailTomadorClick()
 void TTelaListaConhecimento::btnExcluirClick()
 {
     const int id = linhaInt("ID");
-    if (VerificaStatus(linhaInt("CSTAT")))
+    const int status = linhaInt("CSTAT");
+    if (VerificaStatus(status))
         return;
     if (!Config || !Config->ADM()) {
         TQVBase::Aviso(S("Entre em contato com o suporte para realizar essa exclusão."));
+        return;
+    }
+    const QString oQueFazer =
+        S("Confira o ") + DocumentoTransporte::NomeNaLista(m_familia.tabela) + S(" na lista antes de excluí-lo.");
+    // The row decides, not the list: one another terminal changed since the list
+    // was loaded is not deleted on what the list showed.
+    const DocumentoTransporte::TEstado lido = servico()->Estado(id);
+    if (!lido.existe || lido.cStat != status) {
+        avisaAlterada(id, oQueFazer, S("nada foi excluído"));
+        return;
+    }
+    // A document the authority settled stays, whatever status the guard above knows.
+    if (const QString motivo = DocumentoTransporte::MotivoLiquidado(lido.cStat); !motivo.isEmpty()) {
+        TQVBase::Aviso(motivo);
         return;
     }
     if (!TQVBase::Confirma(S("Confirma a exclusão da ") + S(m_familia.sigla) + S(" selecionada?")))
@@ -445,8 +461,29 @@ void TTelaListaConhecimento::btnExcluirClick()
     // The neighbour above, or the row itself when it is the first (then the new first).
     const int linha = BufDados.posicao();
     const int vizinho = linha > 0 ? BufDados.valor(linha - 1, BufDados.indiceColuna(S("ID"))).asInteger() : id;
-    servico()->Excluir(id);
+    // Decided again under the row's lock after the question: only the row as read
+    // above is deleted; one another terminal sent or stored meanwhile stays.
+    if (!servico()->Excluir(id, lido)) {
+        avisaAlterada(id, oQueFazer, S("nada foi excluído"));
+        return;
+    }
     AtualizaLista(vizinho == id ? 0 : vizinho);
+}
+
+bool TTelaListaConhecimento::alteradaEmOutroTerminal(int id, int statusDaLista)
+{
+    const DocumentoTransporte::TEstado atual = servico()->Estado(id);
+    if (atual.existe && (atual.cStat == statusDaLista || !DocumentoTransporte::Liquidado(atual.cStat)))
+        return false;
+    avisaAlterada(id, S("Confira o ") + DocumentoTransporte::NomeNaLista(m_familia.tabela) + S(" na lista."),
+                  S("nada foi feito"));
+    return true;
+}
+
+void TTelaListaConhecimento::avisaAlterada(int id, const QString &oQueFazer, const QString &naoFeito)
+{
+    TQVBase::Aviso(DocumentoTransporte::TextoAlteradoEmOutroTerminal(m_familia.tabela, oQueFazer, naoFeito));
+    AtualizaLista(id);
 }
 
 void TTelaListaConhecimento::btnListarPendenstesClick()

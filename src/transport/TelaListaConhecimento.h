@@ -7,6 +7,7 @@
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
 #include "transport/CoresStatusTransporte.h"
+#include "transport/DocumentoTransporte.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -41,14 +42,18 @@ public:
     // The documents of the month of `periodo` (of taker `tomador` when above 0),
     // positioned on `id`, else on the first row.
     virtual Lista Listar(TMemDataset &dados, int id, int tomador, const QDate &periodo) = 0;
-    // False when the document did not reach the authority (told already).
-    virtual bool Transmitir(int id) = 0;
+    // False when the document did not reach the authority or its answer was not
+    // stored (told already). `statusDaLista`: the status the list showed.
+    virtual bool Transmitir(int id, int statusDaLista) = 0;
     virtual void Consultar(int id) = 0;
     virtual void Imprimir(int id) = 0;
     // Into `local`, which ends with the separator.
     virtual void Exportar(int id, const QString &local) = 0;
     virtual void Cancelar(int id) = 0;
-    virtual void Excluir(int id) = 0;
+    // The row's state as stored now.
+    virtual DocumentoTransporte::TEstado Estado(int id) = 0;
+    // Deletes the row only while it holds `lido`; false when it no longer does.
+    virtual bool Excluir(int id, const DocumentoTransporte::TEstado &lido) = 0;
     // The issue date of the oldest pending document; null when none is pending.
     virtual QDate PrimeiroPendente() = 0;
     // The package of the month of `data`; `automatico` leaves its messages out.
@@ -74,7 +79,7 @@ public:
         s.Listar(dados);
         return {s.QTD_REG, s.Total};
     }
-    bool Transmitir(int id) override { return novo(id).Transmitir(id); }
+    bool Transmitir(int id, int statusDaLista) override { return novo(id).Transmitir(id, statusDaLista); }
     void Consultar(int id) override { novo(id).Consultar(); }
     void Imprimir(int id) override { novo(id).Imprimir(); }
     void Exportar(int id, const QString &local) override
@@ -84,7 +89,13 @@ public:
         s.Exportar();
     }
     void Cancelar(int id) override { novo(id).Cancelar(); }
-    void Excluir(int id) override { novo(id).Excluir(); }
+    DocumentoTransporte::TEstado Estado(int id) override { return novo(id).LerEstado(); }
+    bool Excluir(int id, const DocumentoTransporte::TEstado &lido) override
+    {
+        S s = novo(id);
+        s.EstadoLido(lido);
+        return s.Excluir();
+    }
     QDate PrimeiroPendente() override
     {
         S s = novo(0);
@@ -135,6 +146,7 @@ public:
         const char *sigla;     // "CTE": the caption's suffix and the questions' word
         const char *plural;    // "CTEs": the count and the pending button
         const char *cancelar;  // "btnCancelarCTE": the cancel button's name
+        DocumentoTransporte::TTabela tabela;
     };
 
     ~TTelaListaConhecimento() override;
@@ -212,6 +224,14 @@ private:
     // Runs `corpo` with the screen disabled, enabled again also after an error.
     void desabilitado(const std::function<void()> &corpo);
     QString pastaEscolhida() const;
+    // Whether row `id`, shown by the list with `statusDaLista`, was deleted or settled by
+    // the authority (DocumentoTransporte::Liquidado) at another terminal since the list
+    // was loaded: then true, after telling the operator (nothing done) and reloading the
+    // list on the row.
+    bool alteradaEmOutroTerminal(int id, int statusDaLista);
+    // The operator told that another terminal changed row `id` (`naoFeito`: what was
+    // not done), and the list reloaded on it.
+    void avisaAlterada(int id, const QString &oQueFazer, const QString &naoFeito);
 
     Familia m_familia;
     TMemDataset BufDados;

@@ -88,9 +88,63 @@ bool RecusaReenvio(int cStat)
     return true;
 }
 
-bool Envia(TZIDeCTe &componente, const std::function<void(int modo)> &salva, DocumentoTransporte::TTabela tabela,
-           int id)
+QString TextoResposta(int cStat, const QString &xMotivo)
 {
+    return cStat > 0 ? QString::number(cStat) + QStringLiteral(" - ") + xMotivo.trimmed() : xMotivo.trimmed();
+}
+
+bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int id, int modo,
+                   const DocumentoTransporte::TRetorno &r)
+{
+    const auto grava = [&] { DocumentoTransporte::SalvarRetorno(dm, linha.tabela(), id, r); };
+    if (modo == 0)
+        return linha.muda(dm, id, grava);
+    bool gravado = false;
+    DocumentoTransporte::GuardaResposta(TextoResposta(r.cStat, r.xMotivo), [&] {
+        const bool autorizacao = modo == 1 && DocumentoTransporte::Autorizacao(r.cStat);
+        gravado = linha.muda(dm, id, grava, autorizacao ? r.chave : QString());
+    });
+    return gravado;
+}
+
+bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int> statusDaLista)
+{
+    using DocumentoTransporte::TextoAlteradoEmOutroTerminal;
+    const QString nome = DocumentoTransporte::NomeNaLista(t.tabela);
+    const QString naoEnviado =
+        QStringLiteral("Nada foi enviado à SEFAZ: confira o %1 na lista antes de transmiti-lo de novo.").arg(nome);
+    // The row as read decides, whatever the caller showed: a document the authority
+    // settled keeps its processed XML.
+    const DocumentoTransporte::TEstado lido = t.linha.le(dm, id);
+    if (!lido.existe || DocumentoTransporte::Liquidado(lido.cStat)) {
+        if (lido.existe && (!statusDaLista || *statusDaLista == lido.cStat))
+            TQVBase::Aviso(DocumentoTransporte::MotivoLiquidado(lido.cStat));
+        else
+            TQVBase::Aviso(TextoAlteradoEmOutroTerminal(t.tabela, naoEnviado));
+        return false;
+    }
+    TZIDeCTe componente;
+    t.gera(componente);
+    // Over the row as read: while the build's warnings waited, another terminal may
+    // have sent it.
+    if (!t.salva(componente, 0)) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(t.tabela, naoEnviado));
+        return false;
+    }
+    TZIDeCTeDACTeRL dacte;
+    t.configuraDACTE(dacte);
+    componente.SetDACTE(&dacte);
+    // Decided again under the row's lock right before the send.
+    if (!t.linha.muda(dm, id, {})) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(t.tabela, naoEnviado));
+        return false;
+    }
+    const auto naoGuardada = [&](int cStat, const QString &xMotivo) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+            t.tabela,
+            QStringLiteral("A resposta da SEFAZ a este envio não foi guardada (%1): consulte o %2 na lista.")
+                .arg(TextoResposta(cStat, xMotivo), nome)));
+    };
     try {
         componente.Enviar(QStringLiteral("1"), false, false);
     } catch (const std::exception &e) {
@@ -98,14 +152,37 @@ bool Envia(TZIDeCTe &componente, const std::function<void(int modo)> &salva, Doc
         const int cStat = envio.cStat;
         QString motivo = envio.xMotivo;
         // The authority answered (a rejection): its status and reason are the row's now.
-        if (cStat > 0)
-            salva(1);
-        else if (motivo.trimmed().isEmpty())
-            motivo = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(tabela)).arg(id));
-        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(tabela, cStat, motivo, motivo));
+        if (cStat > 0) {
+            if (!t.salva(componente, 1)) {
+                naoGuardada(cStat, motivo);
+                return false;
+            }
+        } else if (motivo.trimmed().isEmpty()) {
+            motivo = TQVBase::TextoDoErro(
+                e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(t.tabela)).arg(id));
+        }
+        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(t.tabela, cStat, motivo, motivo));
         return false;
     }
+    const DocumentoTransporte::TRetorno r = Retorno(componente, 1, QString(), t.nome);
+    if (!t.salva(componente, 1)) {
+        naoGuardada(r.cStat, r.xMotivo);
+        return false;
+    }
+    if (r.cStat == 100)
+        ImprimeGravado(componente, t.nome);
     return true;
+}
+
+void GuardaConsulta(TZIDeCTe &componente, DocumentoTransporte::TTabela tabela,
+                    const std::function<bool(TZIDeCTe &, int modo)> &salva)
+{
+    if (salva(componente, 2))
+        return;
+    const TCTeConsulta &consulta = componente.WebServices().Consulta();
+    TQVBase::Aviso(DocumentoTransporte::TextoAlteradoEmOutroTerminal(
+        tabela, QStringLiteral("A resposta da consulta (%1) não foi guardada: consulte o %2 de novo.")
+                    .arg(TextoResposta(consulta.cStat, consulta.XMotivo), DocumentoTransporte::NomeNaLista(tabela))));
 }
 
 void ImprimeGravado(TZIDeCTe &componente, const QString &nome)

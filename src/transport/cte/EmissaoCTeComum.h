@@ -13,8 +13,10 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
+class TDataModulo;
 
 namespace cte {
 class TZIDeCTe;
@@ -42,21 +44,62 @@ bool CarregaDocumento(cte::TZIDeCTe &componente, const LeituraXML &carregaXML, c
 DocumentoTransporte::TRetorno Retorno(cte::TZIDeCTe &componente, int modo, const QString &chaveReserva,
                                       const QString &nome);
 
-// A document the authority settled, authorised (100) or cancelled (101), is not built
-// or sent again: its row keeps the processed XML with the protocol. The warning for
-// it, "Já autorizada!" or "Cancelada!"; empty for any other status.
+// The warning of the list's status guard for a document the authority authorised
+// (100) or cancelled (101): "Já autorizada!" or "Cancelada!"; empty for any other
+// status.
 QString MotivoRecusaReenvio(int cStat);
 // True after telling the operator that warning, as the list screens do; false for
 // any other status.
 bool RecusaReenvio(int cStat);
 
-// Sends the component's document of row `id` of `tabela` (batch "1", no printing, not
-// synchronous). A send that raises is told in one box (DocumentoTransporte::
-// TextoNaoAutorizado: the authority's status and reason, or the cause when no answer
-// came), after `salva(1)` when the authority answered (a rejection); false then. True
-// when the send went through: the caller stores mode 1.
-bool Envia(cte::TZIDeCTe &componente, const std::function<void(int modo)> &salva, DocumentoTransporte::TTabela tabela,
-           int id);
+// Stores `r`, the state of the component's first document after mode `modo` (Retorno),
+// on row `id` through the row's move (`linha`): over the state read or left there by
+// this road only; an authorisation the send brought (mode 1) also over another build of
+// its key stored meanwhile (DocumentoTransporte::MudarParaAutorizado). True when
+// stored. An answer (modes 1, 2) kept from being stored by a row held at another
+// terminal raises DocumentoTransporte::ErroEmUso sending the operator to "Consultar".
+bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int id, int modo,
+                   const DocumentoTransporte::TRetorno &r);
+
+// "100 - Autorizado o uso do CT-e": an answer as the operator is told it; the reason
+// alone when no status came.
+QString TextoResposta(int cStat, const QString &xMotivo);
+
+// What the family (TCTE, TCTEOS) gives the transmission it shares.
+struct Transmissao {
+    DocumentoTransporte::TTabela tabela;
+    // "CTE", "CTEOS": the document in the messages of the printout.
+    QString nome;
+    // The row's state as the road reads and moves it.
+    DocumentoTransporte::TLinhaLida &linha;
+    // Builds the row into the component, signed and validated (an error reaches the
+    // caller; nothing is stored then).
+    std::function<void(cte::TZIDeCTe &)> gera;
+    // The family's SalvarRetorno: true when stored over the state read or left.
+    std::function<bool(cte::TZIDeCTe &, int modo)> salva;
+    std::function<void(cte::TZIDeCTeDACTeRL &)> configuraDACTE;
+};
+
+// Transmits row `id`, deciding on the row as read now: one the authority settled
+// (DocumentoTransporte::Liquidado) is refused with its warning ("Já autorizada!"), or,
+// when `statusDaLista` (the status the caller decided on) differs, told as changed at
+// another terminal; nothing is built or sent. Otherwise the row is built, stored as
+// built over the state read (status 0), decided again under its lock right before
+// the send, and sent (batch "1", no printing, not synchronous). A send that raises is
+// told in one box (DocumentoTransporte::TextoNaoAutorizado), its rejection stored when
+// the authority answered; the answer of a send that went through is stored (mode 1) and
+// an authorised document's DACTE printed. A row changed by another terminal before a
+// store or the send is told ("Este CT-e foi alterado em outro terminal..."): nothing is
+// stored or sent after that. True when the authority's answer was stored; false when
+// the document did not reach the authority, its answer was not stored, or it was not
+// sent at all (each told).
+bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int> statusDaLista);
+
+// Stores the consultation's answer the component holds (the family's `salva`, mode
+// 2) over the row as read; a row changed at another terminal since is told and keeps
+// what it holds.
+void GuardaConsulta(cte::TZIDeCTe &componente, DocumentoTransporte::TTabela tabela,
+                    const std::function<bool(cte::TZIDeCTe &, int modo)> &salva);
 
 // The DACTE of what was stored: a printing failure is told and leaves the row as it
 // is, so it can be printed again from the list.

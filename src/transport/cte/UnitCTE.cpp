@@ -6,7 +6,8 @@
 
 namespace {
 
-const TTelaListaConhecimento::Familia kFamiliaCTE{57, "CTE", "CTEs", "btnCancelarCTE"};
+const TTelaListaConhecimento::Familia kFamiliaCTE{57, "CTE", "CTEs", "btnCancelarCTE",
+                                                    DocumentoTransporte::TTabela::CTE};
 
 } // namespace
 

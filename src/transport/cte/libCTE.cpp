@@ -49,6 +49,8 @@ void TCTE::Limpar()
     limpo.SorteiaCodigoNumerico = std::move(SorteiaCodigoNumerico);
     limpo.Agora = std::move(Agora);
     limpo.Aguardar = std::move(Aguardar);
+    // What the road read of the row is no field: its writes still go over it.
+    limpo.m_linha = std::move(m_linha);
     *this = std::move(limpo);
 }
 
@@ -362,11 +364,11 @@ void TCTE::clonarFilhos(int origem, int novo)
                  parametrosICMS(novo), QStringLiteral("Erro clonar icms!\r"));
 }
 
-void TCTE::Excluir()
+bool TCTE::Excluir()
 {
-    TGuardaTransacao guarda(dm().Transacao());
-    dm().Comando(QStringLiteral("DELETE FROM CTE WHERE ID = :ID"), {{QStringLiteral("ID"), ID_CTE}});
-    guarda.commit();
+    return m_linha.muda(dm(), ID_CTE, [&] {
+        dm().Comando(QStringLiteral("DELETE FROM CTE WHERE ID = :ID"), {{QStringLiteral("ID"), ID_CTE}});
+    });
 }
 
 void TCTE::Listar(TMemDataset &dados)

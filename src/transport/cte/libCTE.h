@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class TConfig;
@@ -140,8 +141,10 @@ public:
     // the settings' series, now. ID_CTE = the copy. True when the copy is complete; a
     // failure raises and leaves no copy behind (ID_CTE stays the source).
     bool Clonar();
-    // Deletes ID_CTE with its children.
-    void Excluir();
+    // Deletes ID_CTE with its children, through the row's move: only the row as this
+    // object read it (LerEstado, EstadoLido; the row as it is now when it read none).
+    // False, nothing deleted, when another terminal changed or deleted it since.
+    bool Excluir();
     // The CT-e of the month of Periodo (of taker ID_TOMADOR when 1 or more), newest
     // first, positioned on ID, else on the first row; QTD_REG and Total (the
     // authorised ones' service value).
@@ -209,27 +212,37 @@ public:
     void ConfigurarCTe(cte::TZIDeCTe &componente);
     void ConfigurarDACTE(cte::TZIDeCTeDACTeRL &dacte);
 
-    // ---- issuing: one stored CT-e at the authority. Each operation makes its own
-    // component (and printout) and frees them, also after an error; the XML of the row
-    // is the master copy that every operation but the transmission starts from.
-    // Builds row `id` (a build, signing or validation error reaches the caller and
-    // stores nothing), stores it as built (status 0) and sends it. An answer is stored
-    // (an authorised CT-e with its processed XML, then printed; a rejection with its
-    // code and reason, not printed); a send that raises is told with the status and
-    // reason the send holds, in one box ("O CT-e não foi autorizado: ...", the cause when
-    // no answer came).
-    // Without an answer the row stays as built. A row already authorised (100) or
-    // cancelled (101) is refused with "Já autorizada!" or "Cancelada!" and left as it
-    // is: its XML is the processed document.
-    // False when the document did not reach the authority (the send's failure
-    // told, the row as built) or was already settled.
+    // Transmits row `id` (CTeComum::Transmite): decided on the row as read now, one the
+    // authority settled is refused with its warning ("Já autorizada!", "Cancelada!",
+    // ...) and nothing is built or sent; otherwise built (a build, signing or
+    // validation error reaches the caller and stores nothing), stored as built over the
+    // state read (status 0), decided again under the row's lock and sent. An answer is
+    // stored (an authorised document with its processed XML, then printed; a rejection
+    // with its code and reason, not printed); a send that raises is told with the status
+    // and reason the send holds, in one box ("O CT-e não foi autorizado: ...", the cause
+    // when no answer came). An answer is stored only over the row as this send left it;
+    // the authorisation of the document sent also over another build of its key stored
+    // meanwhile. A row another terminal changed before a store or the send is told and
+    // nothing is stored or sent after that. False when the document did not reach the
+    // authority, its answer was not stored, or it was not sent (each told).
+    // `statusDaLista` is the status the caller decided on (the list's row): a settled
+    // row holding another is told as changed at another terminal.
     bool Transmitir(int id);
+    bool Transmitir(int id, int statusDaLista);
+    // Row ID_CTE's state read now: what the road that follows decides on and writes over.
+    DocumentoTransporte::TEstado LerEstado();
+    // The state another object of the same road read (the list's): this object's writes
+    // go over it.
+    void EstadoLido(const DocumentoTransporte::TEstado &lido);
     // Stores the state of the component's first document on row ID_CTE: key, status,
     // protocol, reason and XML in one statement and one transaction. Mode 0 as built
     // (status 0), 1 the send's answer (the document's protocol; without one, the send
     // service's status), 2 the consultation's answer; for modes 1 and 2 a status 0
     // gives "Falha na Transmissão". A component without a document (or without XML)
-    // stores nothing and raises. True when stored.
+    // stores nothing and raises. Stored through the row's move, only over the state this
+    // object read or left (the row as it is now when it read none; an authorisation of
+    // mode 1 also over another build of its key, CTeComum::GuardaRetorno): true when
+    // stored, false when another terminal changed the row since (nothing stored).
     bool SalvarRetorno(cte::TZIDeCTe &componente, int modo);
     // Asks the authority about the stored CT-e and stores the answer (mode 2). A row
     // without XML is told and nothing is sent; a failure of the component reaches the
@@ -297,6 +310,11 @@ private:
     // caller's transaction.
     void clonarFilhos(int origem, int novo);
 
+    // Transmitir, with or without the status the caller decided on.
+    bool transmite(int id, std::optional<int> statusDaLista);
+
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;
+    // The row's state as this object read or left it (kept by Limpar).
+    DocumentoTransporte::TLinhaLida m_linha{DocumentoTransporte::TTabela::CTE};
 };

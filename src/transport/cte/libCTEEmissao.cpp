@@ -32,7 +32,7 @@ bool carregaConhecimento(TCTE &cte, TZIDeCTe &componente, bool configura)
 
 bool TCTE::CarregarXML(QIODevice &stream)
 {
-    const DocumentoTransporte::TGuardado g = DocumentoTransporte::CarregarXML(dm(), TTabela::CTE, ID_CTE, stream);
+    const DocumentoTransporte::TGuardado g = DocumentoTransporte::CarregarXML(dm(), m_linha, ID_CTE, stream);
     CHAVE = g.chave;
     return g.temXML;
 }
@@ -40,34 +40,32 @@ bool TCTE::CarregarXML(QIODevice &stream)
 bool TCTE::SalvarRetorno(TZIDeCTe &componente, int modo)
 {
     const DocumentoTransporte::TRetorno r = CTeComum::Retorno(componente, modo, QString(), kNome);
+    if (!CTeComum::GuardaRetorno(dm(), m_linha, ID_CTE, modo, r))
+        return false;
     CSTAT = r.cStat;
     NPROT = r.nProt;
     XMOTIVO = r.xMotivo;
-    DocumentoTransporte::SalvarRetorno(dm(), TTabela::CTE, ID_CTE, r);
     CHAVE = r.chave;
     return true;
 }
 
-bool TCTE::Transmitir(int id)
+DocumentoTransporte::TEstado TCTE::LerEstado() { return m_linha.le(dm(), ID_CTE); }
+
+void TCTE::EstadoLido(const DocumentoTransporte::TEstado &lido) { m_linha.guarda(ID_CTE, lido); }
+
+bool TCTE::Transmitir(int id) { return transmite(id, std::nullopt); }
+
+bool TCTE::Transmitir(int id, int statusDaLista) { return transmite(id, statusDaLista); }
+
+bool TCTE::transmite(int id, std::optional<int> statusDaLista)
 {
-    if (CTeComum::RecusaReenvio(DocumentoTransporte::StatusGuardado(dm(), TTabela::CTE, id)))
-        return false;
-    TZIDeCTe componente;
     Limpar();
     ID_CTE = id;
-    GerarCTe(componente, true);
-    SalvarRetorno(componente, 0);
-
-    TZIDeCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    componente.SetDACTE(&dacte);
-    if (!CTeComum::Envia(
-            componente, [&](int modo) { SalvarRetorno(componente, modo); }, TTabela::CTE, id))
-        return false;
-    SalvarRetorno(componente, 1);
-    if (CSTAT == 100)
-        CTeComum::ImprimeGravado(componente, kNome);
-    return true;
+    const CTeComum::Transmissao t{TTabela::CTE, kNome, m_linha,
+                                  [this](TZIDeCTe &c) { GerarCTe(c, true); },
+                                  [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); },
+                                  [this](TZIDeCTeDACTeRL &d) { ConfigurarDACTE(d); }};
+    return CTeComum::Transmite(dm(), t, id, statusDaLista);
 }
 
 void TCTE::Consultar()
@@ -77,7 +75,8 @@ void TCTE::Consultar()
         return;
     ConfigurarCTe(componente);
     componente.Consultar(QString(), false);
-    SalvarRetorno(componente, 2);
+    CTeComum::GuardaConsulta(componente, TTabela::CTE,
+                             [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); });
 }
 
 void TCTE::Imprimir()

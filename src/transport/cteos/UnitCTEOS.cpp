@@ -6,7 +6,8 @@
 
 namespace {
 
-const TTelaListaConhecimento::Familia kFamiliaCTEOS{67, "CTEOS", "CTEOSs", "btnCancelarCTEOS"};
+const TTelaListaConhecimento::Familia kFamiliaCTEOS{67, "CTEOS", "CTEOSs", "btnCancelarCTEOS",
+                                                      DocumentoTransporte::TTabela::CTEOS};
 
 } // namespace
 

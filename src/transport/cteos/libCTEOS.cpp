@@ -277,11 +277,11 @@ QString TCTEOS::UltimoTAF_NroRegEstadual(bool registroEstadual)
     return q.campo(registroEstadual ? QStringLiteral("NROREGESTADUAL") : QStringLiteral("TAF")).asString().trimmed();
 }
 
-void TCTEOS::Excluir()
+bool TCTEOS::Excluir()
 {
-    TGuardaTransacao guarda(dm().Transacao());
-    dm().Comando(QStringLiteral("DELETE FROM CTEOS WHERE ID = :ID"), {{QStringLiteral("ID"), ID_CTEOS}});
-    guarda.commit();
+    return m_linha.muda(dm(), ID_CTEOS, [&] {
+        dm().Comando(QStringLiteral("DELETE FROM CTEOS WHERE ID = :ID"), {{QStringLiteral("ID"), ID_CTEOS}});
+    });
 }
 
 void TCTEOS::Listar(TMemDataset &dados)

@@ -26,6 +26,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class QIODevice;
 class TConfig;
@@ -133,8 +134,10 @@ public:
     // proposes it for ID_CTEOS, whose own value, new or cleared by the other kind of
     // trip, is empty.
     QString UltimoTAF_NroRegEstadual(bool registroEstadual);
-    // Deletes ID_CTEOS with its events and correction letters.
-    void Excluir();
+    // Deletes ID_CTEOS with its events and correction letters, through the row's move: only the row as this
+    // object read it (LerEstado, EstadoLido; the row as it is now when it read none).
+    // False, nothing deleted, when another terminal changed or deleted it since.
+    bool Excluir();
     // The CT-e OS of the month of Periodo (of taker ID_TOMADOR when 1 or more),
     // newest first, positioned on ID, else on the first row; QTD_REG and Total (the
     // authorised ones' service value).
@@ -160,25 +163,38 @@ public:
     // The portrait DACTE with the program's footer and the logo of the settings.
     void ConfigurarDACTE(cte::TZIDeCTeDACTeRL &dacte);
 
-    // ---- issuing
-    // Builds and validates row `id` (a build, signing or validation error reaches the
-    // caller and stores nothing), stores its key and signed XML (status 0) and sends
-    // it. An answer is stored: an authorised document with its processed XML, then its
-    // DACTE printed; a rejection with its code and reason, not printed. A send that
-    // raises is told in one box ("O CT-e OS não foi autorizado: ...", or "... não foi
-    // transmitido: <cause>" when no answer came);
-    // without an answer the row stays as built. A row already authorised (100) or
-    // cancelled (101) is refused with "Já autorizada!" or "Cancelada!" and left as it
-    // is: its XML is the processed document.
-    // False when the document did not reach the authority (the send's failure
-    // told, the row as built) or was already settled.
+    // Transmits row `id` (CTeComum::Transmite): decided on the row as read now, one the
+    // authority settled is refused with its warning ("Já autorizada!", "Cancelada!",
+    // ...) and nothing is built or sent; otherwise built (a build, signing or
+    // validation error reaches the caller and stores nothing), stored as built over the
+    // state read (status 0), decided again under the row's lock and sent. An answer is
+    // stored (an authorised document with its processed XML, then printed; a rejection
+    // with its code and reason, not printed); a send that raises is told with the status
+    // and reason the send holds, in one box ("O CT-e OS não foi autorizado: ...", the cause
+    // when no answer came). An answer is stored only over the row as this send left it;
+    // the authorisation of the document sent also over another build of its key stored
+    // meanwhile. A row another terminal changed before a store or the send is told and
+    // nothing is stored or sent after that. False when the document did not reach the
+    // authority, its answer was not stored, or it was not sent (each told).
+    // `statusDaLista` is the status the caller decided on (the list's row): a settled
+    // row holding another is told as changed at another terminal.
     bool Transmitir(int id);
+    bool Transmitir(int id, int statusDaLista);
+    // Row ID_CTEOS's state read now: what the road that follows decides on and writes over.
+    DocumentoTransporte::TEstado LerEstado();
+    // The state another object of the same road read (the list's): this object's writes
+    // go over it.
+    void EstadoLido(const DocumentoTransporte::TEstado &lido);
     // Stores on ID_CTEOS the state of the component's first document: key, status,
     // protocol, reason and XML in one statement and one transaction. Mode 0 as built
     // (status 0), 1 the send's answer (the document's protocol; without one, the send
     // service's status), 2 the consultation's answer; for modes 1 and 2 a status 0
     // gives "Falha na Transmissão". `chaveReserva` is the key when the document carries
-    // none. A component without a document stores nothing and raises. True when stored.
+    // none. A component without a document stores nothing and raises. Stored through
+    // the row's move, only over the state this object read or left (the row as it is
+    // now when it read none; an authorisation of mode 1 also over another build of its
+    // key, CTeComum::GuardaRetorno): true when stored, false when another terminal
+    // changed the row since (nothing stored).
     bool SalvarRetorno(cte::TZIDeCTe &componente, int modo, const QString &chaveReserva = QString());
     // The stored XML of ID_CTEOS into `stream` (rewound); CHAVE = its key. False
     // (stream empty) when the row has no document.
@@ -259,6 +275,11 @@ private:
     // after telling the operator when the row holds none.
     bool carregaDocumento(cte::TZIDeCTe &componente, bool configura);
 
+    // Transmitir, with or without the status the caller decided on.
+    bool transmite(int id, std::optional<int> statusDaLista);
+
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;
+    // The row's state as this object read or left it (kept by Limpar).
+    DocumentoTransporte::TLinhaLida m_linha{DocumentoTransporte::TTabela::CTEOS};
 };

@@ -25,7 +25,7 @@ bool TCTEOS::carregaDocumento(TZIDeCTe &componente, bool configura)
 
 bool TCTEOS::CarregarXML(QIODevice &stream)
 {
-    const DocumentoTransporte::TGuardado g = DocumentoTransporte::CarregarXML(dm(), TTabela::CTEOS, ID_CTEOS, stream);
+    const DocumentoTransporte::TGuardado g = DocumentoTransporte::CarregarXML(dm(), m_linha, ID_CTEOS, stream);
     CHAVE = g.chave;
     return g.temXML;
 }
@@ -33,33 +33,31 @@ bool TCTEOS::CarregarXML(QIODevice &stream)
 bool TCTEOS::SalvarRetorno(TZIDeCTe &componente, int modo, const QString &chaveReserva)
 {
     const DocumentoTransporte::TRetorno r = CTeComum::Retorno(componente, modo, chaveReserva, kNome);
+    if (!CTeComum::GuardaRetorno(dm(), m_linha, ID_CTEOS, modo, r))
+        return false;
     CSTAT = r.cStat;
     NPROT = r.nProt;
     XMOTIVO = r.xMotivo;
-    DocumentoTransporte::SalvarRetorno(dm(), TTabela::CTEOS, ID_CTEOS, r);
     CHAVE = r.chave;
     return true;
 }
 
-bool TCTEOS::Transmitir(int id)
-{
-    if (CTeComum::RecusaReenvio(DocumentoTransporte::StatusGuardado(dm(), TTabela::CTEOS, id)))
-        return false;
-    TZIDeCTe componente;
-    ID_CTEOS = id;
-    GerarCTeOS(componente, true);
-    SalvarRetorno(componente, 0, QString());
+DocumentoTransporte::TEstado TCTEOS::LerEstado() { return m_linha.le(dm(), ID_CTEOS); }
 
-    TZIDeCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    componente.SetDACTE(&dacte);
-    if (!CTeComum::Envia(
-            componente, [&](int modo) { SalvarRetorno(componente, modo, QString()); }, TTabela::CTEOS, id))
-        return false;
-    SalvarRetorno(componente, 1, QString());
-    if (CSTAT == 100)
-        CTeComum::ImprimeGravado(componente, kNome);
-    return true;
+void TCTEOS::EstadoLido(const DocumentoTransporte::TEstado &lido) { m_linha.guarda(ID_CTEOS, lido); }
+
+bool TCTEOS::Transmitir(int id) { return transmite(id, std::nullopt); }
+
+bool TCTEOS::Transmitir(int id, int statusDaLista) { return transmite(id, statusDaLista); }
+
+bool TCTEOS::transmite(int id, std::optional<int> statusDaLista)
+{
+    ID_CTEOS = id;
+    const CTeComum::Transmissao t{TTabela::CTEOS, kNome, m_linha,
+                                  [this](TZIDeCTe &c) { GerarCTeOS(c, true); },
+                                  [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo, QString()); },
+                                  [this](TZIDeCTeDACTeRL &d) { ConfigurarDACTE(d); }};
+    return CTeComum::Transmite(dm(), t, id, statusDaLista);
 }
 
 void TCTEOS::Consultar()
@@ -68,7 +66,8 @@ void TCTEOS::Consultar()
     if (!carregaDocumento(componente, true))
         return;
     componente.Consultar(QString(), false);
-    SalvarRetorno(componente, 2, QString());
+    CTeComum::GuardaConsulta(componente, TTabela::CTEOS,
+                             [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo, QString()); });
 }
 
 void TCTEOS::Imprimir()

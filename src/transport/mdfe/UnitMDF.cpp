@@ -6,6 +6,7 @@
 #include "app/RegistroFormularios.h"
 #include "app/TarefaLonga.h"
 #include "app/libConfig.h"
+#include "database/QVDB.h"
 #include "transport/mdfe/UnitMDF2.h"
 #include "transport/mdfe/libMDF.h"
 #include "platform/core/Literais.h"
@@ -219,6 +220,17 @@ void TFormMDF::recarregandoApos(const std::function<void()> &corpo)
     corpo();
 }
 
+bool TFormMDF::alteradoEmOutroTerminal(int statusDaLista)
+{
+    const DocumentoTransporte::TEstado atual =
+        DocumentoTransporte::LerEstado(BancoAtual(), DocumentoTransporte::TTabela::MDF, m_idMDF);
+    if (atual.existe && (atual.cStat == statusDaLista || !DocumentoTransporte::Liquidado(atual.cStat)))
+        return false;
+    TQVBase::Aviso(TMDF::TextoAlteradoEmOutroTerminal(S("Confira o MDF na lista."), S("nada foi feito")));
+    AtualizaLista(m_idMDF);
+    return true;
+}
+
 void TFormMDF::btnNovoClick(QPushButton *origem)
 {
     m_idMDF = linhaInt("ID");
@@ -258,7 +270,8 @@ void TFormMDF::btnTransmitirClick()
 void TFormMDF::btnConsultarClick()
 {
     m_idMDF = linhaInt("ID");
-    if (VerificaStatus(linhaInt("CSTAT")))
+    const int status = linhaInt("CSTAT");
+    if (VerificaStatus(status) || alteradoEmOutroTerminal(status))
         return;
     TMDF m;
     prepara(m);
@@ -270,7 +283,7 @@ void TFormMDF::btnCancelarMDFClick()
 {
     m_idMDF = linhaInt("ID");
     const int status = linhaInt("CSTAT");
-    if (status != 100 && VerificaStatus(status))
+    if ((status != 100 && VerificaStatus(status)) || alteradoEmOutroTerminal(status))
         return;
     TMDF m;
     prepara(m);
@@ -291,6 +304,8 @@ void TFormMDF::btnEncerrarClick()
             TQVBase::Aviso(S("Somente um MDF-e autorizado pode ser encerrado!"));
         return;
     }
+    if (alteradoEmOutroTerminal(100))
+        return;
     desabilitado([this] {
         TMDF m;
         prepara(m);

@@ -89,6 +89,11 @@ private:
     void desabilitado(const std::function<void()> &corpo);
     // Runs `corpo`, then reloads the list on m_idMDF, also after an error.
     void recarregandoApos(const std::function<void()> &corpo);
+    // Whether row m_idMDF, shown by the list with `statusDaLista`, was deleted or settled
+    // by the authority (DocumentoTransporte::Liquidado) at another terminal since the
+    // list was loaded: then true, after telling the operator (nothing done) and
+    // reloading the list on the row.
+    bool alteradoEmOutroTerminal(int statusDaLista);
 
     TMemDataset BufDados;
     GradeDados m_grade;

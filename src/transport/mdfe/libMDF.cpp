@@ -249,7 +249,7 @@ bool TMDF::Exclui()
 
 // ---------------------------------------------------------------- the row between terminals
 
-bool TMDF::MudaEstado(const std::function<void()> &grava)
+bool TMDF::MudaEstado(const std::function<void()> &grava, const QString &chaveAutorizada)
 {
     using DocumentoTransporte::TTabela;
     // An operation that read nothing of the row writes over what it holds now.
@@ -258,7 +258,9 @@ bool TMDF::MudaEstado(const std::function<void()> &grava)
         m_idEstado = ID_MDF;
     }
     const std::optional<DocumentoTransporte::TEstado> novo =
-        DocumentoTransporte::MudarEstado(dm(), TTabela::MDF, ID_MDF, *m_estado, grava);
+        chaveAutorizada.isEmpty()
+            ? DocumentoTransporte::MudarEstado(dm(), TTabela::MDF, ID_MDF, *m_estado, grava)
+            : DocumentoTransporte::MudarParaAutorizado(dm(), TTabela::MDF, ID_MDF, *m_estado, chaveAutorizada, grava);
     if (!novo)
         return false;
     m_estado = novo;
@@ -268,8 +270,7 @@ bool TMDF::MudaEstado(const std::function<void()> &grava)
 
 QString TMDF::TextoAlteradoEmOutroTerminal(const QString &oQueFazer, const QString &naoGravado)
 {
-    return QStringLiteral("Este MDF foi alterado em outro terminal enquanto esta operação aguardava: %1.\n%2")
-        .arg(naoGravado, oQueFazer);
+    return DocumentoTransporte::TextoAlteradoEmOutroTerminal(DocumentoTransporte::TTabela::MDF, oQueFazer, naoGravado);
 }
 
 bool TMDF::Clona()

@@ -198,8 +198,13 @@ public:
     // the row locked and read again (DocumentoTransporte::MudarEstado). True when
     // written, and EstadoLido becomes what the row then holds. False when another
     // terminal changed the row since it was read: nothing written, EstadoLido kept. A
-    // failure of `grava` rolls back and raises.
-    bool MudaEstado(const std::function<void()> &grava);
+    // failure of `grava` rolls back and raises; a row another terminal holds past the
+    // wait for its lock raises DocumentoTransporte::ErroEmUso (nothing written).
+    // With `chaveAutorizada`, the move of an authorisation the authority gave for the
+    // manifest of that key: also over a row that still holds that key and no settled
+    // status, whatever else another terminal stored (DocumentoTransporte::
+    // MudarParaAutorizado).
+    bool MudaEstado(const std::function<void()> &grava, const QString &chaveAutorizada = QString());
     // What an operation tells when MudaEstado found the row changed: "Este MDF foi
     // alterado em outro terminal enquanto esta operação aguardava: nada foi gravado."
     // ("nada foi gravado" replaced by `naoGravado` when part of it was) and, on the
@@ -223,11 +228,17 @@ public:
     // status until the authority holds the manifest: a refusal (a duplicity included)
     // is told, nothing stored. A draft a save built in contingency (status 0, no
     // answer) is built again like any new manifest.
-    // `cstat` is the status the caller decided on (the list's row): a row that holds
-    // a status the authority decided instead, and a row changed by another terminal
-    // before a store (while the build's warning waits, or the send), is told and
-    // nothing is stored or sent after that; an answer is stored only over the row as
-    // the send left it, so it never replaces another send's.
+    // The row as read decides: one the authority settled (DocumentoTransporte::
+    // Liquidado) is neither built nor sent, told with its warning ("Já autorizada!"),
+    // or, when `cstat` (the status the caller decided on: the list's row) differs, as
+    // changed at another terminal. A row changed by another terminal before a store
+    // (while the build's warning waits) or right before the send (decided again under
+    // its lock) is told and nothing is stored or sent after that. An answer is stored
+    // only over the row as the send left it, so it never replaces another send's; the
+    // authorisation of the manifest sent is kept with it, its protocol and key, also
+    // over another build of that key stored meanwhile (not over a settled row or
+    // another key). An answer a row held at another terminal keeps from being stored
+    // raises DocumentoTransporte::ErroEmUso sending the operator to "Consultar".
     void Transmite(int id, int cstat);
     // Asks the authority about the stored manifest and stores the answer; a row in
     // contingency (99, or its stored manifest signed in contingency) takes it only

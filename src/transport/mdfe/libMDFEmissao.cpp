@@ -183,7 +183,20 @@ bool TMDF::GravaRetorno(TZIDeMDFe &componente, int modo, const QString &chaveRes
     r.cStat = CSTAT;
     r.nProt = NPROT;
     r.xMotivo = XMOTIVO;
-    if (!MudaEstado([&] { DocumentoTransporte::SalvarRetorno(dm(), TTabela::MDF, ID_MDF, r); }))
+    const auto grava = [&] { DocumentoTransporte::SalvarRetorno(dm(), TTabela::MDF, ID_MDF, r); };
+    bool gravado = false;
+    if (modo == 1 || modo == 2) {
+        // An answer of the authority: when the row stays held at another terminal, the
+        // operator learns that "Consultar" brings it back.
+        DocumentoTransporte::GuardaResposta(motivoDaResposta(CSTAT, XMOTIVO, causa), [&] {
+            // The authorisation of the manifest sent is kept with it over another build
+            // of its key stored meanwhile; any other answer only over the row as read.
+            gravado = MudaEstado(grava, modo == 1 && DocumentoTransporte::Autorizacao(CSTAT) ? r.chave : QString());
+        });
+    } else {
+        gravado = MudaEstado(grava);
+    }
+    if (!gravado)
         return false;
     CHAVE = r.chave;
     return true;
@@ -220,10 +233,15 @@ void TMDF::Transmite(int id, int cstat)
     QBuffer guardado;
     guardado.open(QIODevice::ReadWrite);
     const bool temXML = CarregaXML(guardado);
-    // The caller decided on the status it showed; a status the authority decided
-    // since, stored by another terminal, is not to be built over.
-    if (CSTAT != cstat && (autoridadeTemOManifesto(CSTAT) || CSTAT == 135)) {
-        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(QStringLiteral("Nada foi enviado à SEFAZ: confira o MDF na lista.")));
+    // The row as read decides: a manifest the authority settled is neither built nor
+    // sent again. When the caller decided on another status (the list's row), another
+    // terminal stored it since.
+    if (!m_estado->existe || DocumentoTransporte::Liquidado(CSTAT)) {
+        if (m_estado->existe && CSTAT == cstat)
+            TQVBase::Aviso(DocumentoTransporte::MotivoLiquidado(CSTAT));
+        else
+            TQVBase::Aviso(
+                TextoAlteradoEmOutroTerminal(QStringLiteral("Nada foi enviado à SEFAZ: confira o MDF na lista.")));
         return;
     }
     // The row's own status counts too, and so does its stored document: a
@@ -269,6 +287,13 @@ void TMDF::Transmite(int id, int cstat)
         return;
     }
 
+    // Decided again under the row's lock right before the send: a row another
+    // terminal changed since it was read or stored here is not sent.
+    if (!MudaEstado({})) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+            QStringLiteral("Nada foi enviado à SEFAZ: confira o MDF na lista antes de transmiti-lo de novo.")));
+        return;
+    }
     QString causa;
     try {
         componente.WebServices().Enviar().Limpar();
@@ -420,8 +445,14 @@ void TMDF::Cancela()
     // consultation), and the authority has registered it: it is kept beside the
     // manifest whose key it names, whatever else another terminal stored on the row
     // meanwhile (the cancelled DAMDFE is told by it).
-    if (!guardaEventoDaChave(componente.Manifestos().Items(0)->NumID(), r->XML,
-                             QStringLiteral("Erro ao salvar evento de cancelamento!\r")))
+    // A row held at another terminal past the wait: the operator learns that the
+    // authority's answer was not stored.
+    bool guardado = false;
+    DocumentoTransporte::GuardaResposta(motivoDaResposta(r->cStat, r->xMotivo, QString()), [&] {
+        guardado = guardaEventoDaChave(componente.Manifestos().Items(0)->NumID(), r->XML,
+                                       QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    });
+    if (!guardado)
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("O cancelamento foi registrado na SEFAZ, mas o MDF desta linha já não é o cancelado: "
                            "consulte-o na lista."),
@@ -486,7 +517,12 @@ void TMDF::Encerra()
     // only from the authorised row as it was read. A row another terminal changed
     // meanwhile keeps what it holds; the event the authority registered is kept
     // beside the manifest whose key it names all the same.
-    if (!MudaEstado([&] {
+    // (a row held at another terminal past the wait: the operator learns that the
+    // authority's answer was not stored)
+    const QString resposta = motivoDaResposta(r->cStat, r->xMotivo, QString());
+    bool gravado = false;
+    DocumentoTransporte::GuardaResposta(resposta, [&] {
+        gravado = MudaEstado([&] {
             dm().Comando(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"),
                          {{QStringLiteral("CSTAT"), status},
                           {QStringLiteral("XMOTIVO"), motivo.left(255)},
@@ -494,9 +530,14 @@ void TMDF::Encerra()
                          QStringLiteral("Erro ao Atualizar status do MDF!\r"));
             DocumentoTransporte::InserirEvento(dm(), TTabela::MDF, ID_MDF, xml,
                                               QStringLiteral("Erro ao salvar evento de encerramento!\r"));
-        })) {
-        const bool guardado =
-            guardaEventoDaChave(manifesto.NumID(), xml, QStringLiteral("Erro ao salvar evento de encerramento!\r"));
+        });
+    });
+    if (!gravado) {
+        bool guardado = false;
+        DocumentoTransporte::GuardaResposta(resposta, [&] {
+            guardado = guardaEventoDaChave(manifesto.NumID(), xml,
+                                           QStringLiteral("Erro ao salvar evento de encerramento!\r"));
+        });
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("O encerramento foi registrado na SEFAZ%1: consulte o MDF na lista.")
                 .arg(guardado ? QStringLiteral(" e o evento foi guardado") : QString()),

@@ -1,12 +1,15 @@
 // The CT-e list screen driven by the mouse and the keyboard on the embedded database,
 // against the CT-e authority over TLS, the SMTP peer and the maker's web API
 // stand-in: the behaviour it shares with the CT-e OS list, its package to the
-// accountant (also unattended at start-up) and its e-mail to the taker.
+// accountant (also unattended at start-up) and its e-mail to the taker, and two
+// terminals on one row.
+#include "../DoisTerminaisListaTeste.h"
 #include "../TelaListaPacoteTeste.h"
 
 namespace {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(CTE, TelaLista, ListaCTE);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTE, PacoteTela, ListaCTE);
+INSTANTIATE_TYPED_TEST_SUITE_P(CTE, DoisTerminaisLista, ListaCTE);
 
 } // namespace

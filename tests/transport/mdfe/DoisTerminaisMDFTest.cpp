@@ -7,6 +7,7 @@
 #include "AutoridadeMDF.h"
 
 #include "../TelasTransporte.h"
+#include "../TravaOutroTerminal.h"
 
 #include "database/TipoConexao.h"
 #include "mdfe/component/Manifestos.h"
@@ -15,6 +16,7 @@
 #include "testutil/banco/BancoTeste.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -387,6 +389,146 @@ TEST_P(TransmitirDeListaAntiga, ARowAuthorisedElsewhereSinceTheListLoadedIsNotBu
 
 INSTANTIATE_TEST_SUITE_P(, TransmitirDeListaAntiga, kCasos, kNomeCaso);
 
+// The authority authorises the manifest this terminal sent while, during the call,
+// the other terminal stored its own build of the same draft through its own
+// attachment: the same key, another signature (its additional information differs).
+// The authorisation is kept with the manifest it authorises: the row ends authorised
+// with the document sent and its protocol, and its DAMDFE is printed. Alone, the same
+// send ends the same way.
+using AutorizacaoSobreOutraConstrucao = DoisTerminaisMDF;
+
+namespace {
+// The authority's authorisation of the manifest in the send request `pedido`: its key
+// and digest, the protocol `nProt`.
+SefazFalsa::Cenario autorizacaoDoEnviado(const QByteArray &pedido, const QByteArray &nProt)
+{
+    const QString doc = QString::fromUtf8(pedido);
+    const QByteArray chave =
+        QRegularExpression(QStringLiteral("Id=\"MDFe(\\d{44})\"")).match(doc).captured(1).toLatin1();
+    const QByteArray tpAmb = entre(doc, QStringLiteral("tpAmb")).toLatin1();
+    const QByteArray prot = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + tpAmb
+                            + "</tpAmb><verAplic>RS20240501</verAplic><chMDFe>" + chave
+                            + "</chMDFe><dhRecbto>2024-05-02T10:15:00-03:00</dhRecbto><nProt>" + nProt
+                            + "</nProt><digVal>" + entre(doc, QStringLiteral("DigestValue")).toLatin1()
+                            + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo></infProt>"
+                              "</protMDFe>";
+    return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoSinc,
+                                    "<retMDFe xmlns=\"" + QByteArray(kNs) + "\" versao=\"3.00\"><tpAmb>" + tpAmb
+                                        + "</tpAmb><cUF>43</cUF><verAplic>RS20240501</verAplic><cStat>100</cStat>"
+                                          "<xMotivo>Arquivo recebido com sucesso</xMotivo>"
+                                        + prot + "</retMDFe>");
+}
+} // namespace
+
+TEST_P(AutorizacaoSobreOutraConstrucao, TheAuthorisationIsKeptWithTheManifestSent)
+{
+    const int id = novo();
+    {
+        // A draft built and stored: its key is the one every later build keeps.
+        TMDF m = operacao(id);
+        QBuffer b;
+        b.open(QIODevice::ReadWrite);
+        m.CarregaXML(b);
+        mdfe::TZIDeMDFe componente;
+        m.GeraMDFe(componente, true);
+        ASSERT_TRUE(m.GravaRetorno(componente, 0));
+    }
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    // The other terminal's own build of the draft, made from the row as its operator
+    // changed it: the same key, another signature.
+    QString xmlOutro;
+    {
+        executa(QStringLiteral("UPDATE MDF SET INFCPL = 'CARGA CONFERIDA NO OUTRO TERMINAL' WHERE ID = :ID"),
+                {{"ID", id}});
+        const NoTerminal la(outro);
+        TMDF b(outro.dm.get(), outro.config.get());
+        b.ID_MDF = id;
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        b.CarregaXML(buf);
+        mdfe::TZIDeMDFe componente;
+        b.GeraMDFe(componente, true);
+        ASSERT_EQ(componente.Manifestos().Items(0)->NumID(), chave);
+        xmlOutro = componente.Manifestos().Items(0)->XMLOriginal();
+    }
+    executa(QStringLiteral("UPDATE MDF SET INFCPL = '' WHERE ID = :ID"), {{"ID", id}});
+    ASSERT_TRUE(xmlOutro.contains(QStringLiteral("CARGA CONFERIDA NO OUTRO TERMINAL")));
+
+    TDataModulo *banco = outro.dm.get();
+    const bool outroAge = GetParam().outroAge;
+    QString assinaturaEnviada;
+    sefaz->gera(AutoridadeMDFe::CaminhoSinc, [&, banco, id, outroAge](const SefazFalsa::Requisicao &r) {
+        assinaturaEnviada = entre(QString::fromUtf8(r.pedido), QStringLiteral("SignatureValue"));
+        if (outroAge) {
+            BancoTeste::OutroTerminal la(*banco, 1);
+            la.executa(QStringLiteral("UPDATE MDF SET CHAVE = :C, CSTAT = 0, XMOTIVO = '', NPROT = '', XML = :X "
+                                      "WHERE ID = :ID"),
+                       {{QStringLiteral("C"), chave}, {QStringLiteral("X"), xmlOutro}, {QStringLiteral("ID"), id}});
+        }
+        return autorizacaoDoEnviado(r.pedido, "941240000077777");
+    });
+    abreLista(id);
+    saida.pedidos.clear();
+    clica("btnTransmitir");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_FALSE(assinaturaEnviada.isEmpty());
+    ASSERT_NE(assinaturaEnviada, entre(xmlOutro, QStringLiteral("SignatureValue")));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("941240000077777"));
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<mdfeProc")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("941240000077777")));
+    EXPECT_EQ(entre(xml, QStringLiteral("SignatureValue")), assinaturaEnviada);
+    EXPECT_FALSE(xml.contains(QStringLiteral("CARGA CONFERIDA NO OUTRO TERMINAL")));
+    EXPECT_EQ(statusNaLista(), 100);
+    ASSERT_EQ(saida.pedidos.size(), 1u) << "the DAMDFE of the authorised manifest";
+}
+
+INSTANTIATE_TEST_SUITE_P(, AutorizacaoSobreOutraConstrucao, kCasos, kNomeCaso);
+
+// The other terminal holds the row's lock in a transaction still open while this
+// terminal stores the authority's answer to its send: the wait runs out, nothing is
+// written (the row stays the draft as built), and the operator reads, in Portuguese,
+// that the manifest is in use at another terminal and that "Consultar" brings the
+// answer back.
+TEST_F(TerminaisMDF, AnAnswerKeptOutByARowHeldElsewhereSendsTheOperatorToConsultar)
+{
+    const int id = novo();
+    TDataModulo *banco = outro.dm.get();
+    std::unique_ptr<TravaOutroTerminal> trava;
+    sefaz->gera(AutoridadeMDFe::CaminhoSinc, [banco, id, &trava](const SefazFalsa::Requisicao &r) {
+        if (!trava)
+            trava = std::make_unique<TravaOutroTerminal>(
+                *banco, QStringLiteral("UPDATE MDF SET INFCPL = 'EM USO NO OUTRO TERMINAL' WHERE ID = :ID"),
+                TParametros{{QStringLiteral("ID"), id}});
+        return autorizacaoDoEnviado(r.pedido, "941240000055555");
+    });
+    abreLista(id);
+    saida.pedidos.clear();
+    TQVPadrao::setTratadorErros([](const std::exception &e) { Dialogos::erro(TextoParaOperador(e)); });
+    roteiro->espera(Dialogos::Tipo::Erro,
+                    QStringLiteral("O MDF-e está em uso em outro terminal e não pôde ser alterado: nada foi gravado.\n"
+                                   "A resposta da SEFAZ (100 - "));
+    clica("btnTransmitir");
+    TQVPadrao::setTratadorErros({});
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    const QString mostrado = roteiro->textos().join(QLatin1Char('\n'));
+    EXPECT_TRUE(mostrado.endsWith(QStringLiteral(") não foi guardada: use \"Consultar\" na lista para trazê-la.")))
+        << mostrado.toStdString();
+    ASSERT_TRUE(trava);
+    trava.reset();
+    // Nothing written: the row as this send built it.
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+    EXPECT_FALSE(xmlDe(id).contains("<mdfeProc"));
+    EXPECT_TRUE(saida.pedidos.empty());
+}
+
 // What a store of this terminal is made from: the row as it read it. Another
 // terminal stores in between an authorisation with its protocol, or a manifest built
 // again under the same key, status and reason (only the XML differs): the contingency
@@ -522,6 +664,43 @@ INSTANTIATE_TEST_SUITE_P(
                                  100},
                       CasoEvento{"ClosureOfAKeyTheRowNoLongerHolds", true, kOutraChave, false, true, 100}),
     [](const ::testing::TestParamInfo<CasoEvento> &i) { return std::string(i.param.nome); });
+
+// The authority registers the cancellation while the other terminal holds the row's
+// lock in a transaction still open: the wait runs out, no event is kept and the row is
+// as it was, and the operator reads that the manifest is in use at another terminal and
+// that "Consultar" brings the answer back.
+TEST_F(TerminaisMDF, ARegisteredCancellationKeptOutByARowHeldElsewhereSendsTheOperatorToConsultar)
+{
+    const int id = autorizado();
+    const QByteArray chave = col(id, "CHAVE").asString().toLatin1();
+    const QStringList antes = linhaInteira(id);
+    TDataModulo *banco = outro.dm.get();
+    std::unique_ptr<TravaOutroTerminal> trava;
+    sefaz->gera(AutoridadeMDFe::CaminhoEvento, [banco, id, chave, &trava](const SefazFalsa::Requisicao &) {
+        trava = std::make_unique<TravaOutroTerminal>(
+            *banco, QStringLiteral("UPDATE MDF SET INFCPL = 'EM USO NO OUTRO TERMINAL' WHERE ID = :ID"),
+            TParametros{{QStringLiteral("ID"), id}});
+        return AutoridadeMDFe::resposta(
+            AutoridadeMDFe::CaminhoEvento,
+            AutoridadeMDFe::retEvento("2", 135, "Evento registrado e vinculado a MDF-e", chave, "110111", 1,
+                                      "941260000000888"));
+    });
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                    QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+    try {
+        operacao(id).Cancela();
+        ADD_FAILURE() << "the event was taken as stored";
+    } catch (const DocumentoTransporte::ErroEmUso &e) {
+        EXPECT_EQ(e.TextoOperador(),
+                  QStringLiteral("O MDF-e está em uso em outro terminal e não pôde ser alterado: nada foi gravado.\n"
+                                 "A resposta da SEFAZ (135 - Evento registrado e vinculado a MDF-e) não foi guardada: "
+                                 "use \"Consultar\" na lista para trazê-la."));
+    }
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(trava);
+    trava.reset();
+    EXPECT_EQ(linhaInteira(id), antes);
+}
 
 // "Consultar" stores the authority's answer only over the row as it read it: here the
 // other terminal stores its send's authorisation while this query is on its way, and

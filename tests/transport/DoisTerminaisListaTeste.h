@@ -1,0 +1,464 @@
+#pragma once
+
+// Two terminals on one CT-e or CT-e OS row, through the real list screens against the
+// CT-e authority over TLS. The other terminal, a second program object on the same
+// database with its own settings, acts while this one waits: on a question of its
+// list, or inside the authority's handler before it answers this terminal's send (the
+// call waits for the answer). Each case runs beside the same road with nobody else
+// acting, which goes as it always did. Written once and run for each family.
+#include "TelaListaConhecimentoTeste.h"
+#include "TravaOutroTerminal.h"
+
+#include "cte/component/Conhecimentos.h"
+#include "cte/component/ZIDeCTe.h"
+#include "testutil/banco/BancoTeste.h"
+#include "transport/DocumentoTransporte.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <class F>
+class DoisTerminaisLista : public TelaLista<F>
+{
+protected:
+    void SetUp() override
+    {
+        TelaLista<F>::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        ASSERT_TRUE(arquivosOutro.isValid());
+        outro.abre(this->term.pasta.filePath(QStringLiteral("db.fdb")), tcWindowsLocalEmbarcado, 2);
+        if (this->HasFatalFailure())
+            return;
+        // The other terminal's own settings (certificate, schemas, folders) and
+        // services table; the company's are shared.
+        ConfiguraEmissorTeste(*outro.config, arquivosOutro.path());
+        ASSERT_TRUE(QFile::copy(this->term.pasta.filePath(QStringLiteral("ZIDeCTeServicos.ini")),
+                                outro.pasta.filePath(QStringLiteral("ZIDeCTeServicos.ini"))));
+        outro.config->GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
+        this->cfg().setADM(true);
+    }
+    void TearDown() override
+    {
+        trava.reset();
+        TQVPadrao::setTratadorErros({});
+        TelaLista<F>::TearDown();
+    }
+    // An error that reaches the screen's barrier is shown as the program shows it: the
+    // sentence made for the operator, when the error carries one.
+    static void trataErrosComoOPrograma()
+    {
+        TQVPadrao::setTratadorErros([](const std::exception &e) { Dialogos::erro(TextoParaOperador(e)); });
+    }
+
+    static QString S(const char *t) { return QString::fromUtf8(t); }
+    static QString nome() { return F::Modelo == 57 ? S("CT-e") : S("CT-e OS"); }
+    static DocumentoTransporte::TTabela tabelaDoc()
+    {
+        return F::Modelo == 57 ? DocumentoTransporte::TTabela::CTE : DocumentoTransporte::TTabela::CTEOS;
+    }
+    static QByteArray raizResposta() { return F::Modelo == 57 ? "retCTe" : "retCTeOS"; }
+    QString alterado(const char *naoFeito) const
+    {
+        return S("Este ") + nome() + S(" foi alterado em outro terminal enquanto esta operação aguardava: ")
+               + S(naoFeito) + S(".");
+    }
+
+    // `acao` as the other terminal's operator does it, with its own dialogs' script:
+    // meanwhile the program's settings and database are that terminal's.
+    void noOutroTerminal(const std::function<void(RoteiroDialogos &)> &acao)
+    {
+        const NoTerminal la(outro);
+        RoteiroDialogos roteiroOutro;
+        acao(roteiroOutro);
+        EXPECT_TRUE(roteiroOutro.cumprido()) << roteiroOutro.textos().join(QLatin1Char('\n')).toStdString();
+    }
+    // The other terminal transmits row `id` from its own list: authorised.
+    void outroTransmite(int id)
+    {
+        noOutroTerminal([id](RoteiroDialogos &) {
+            typename F::Tela lista;
+            ASSERT_TRUE(Telas::ativa(&lista));
+            selecionaLinha(&lista, "DBGridDados", lista.Dados(), id);
+            clica(&lista, "btnTransmitir");
+        });
+        ASSERT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+    }
+    // `acao` runs once, while the first dialog of this terminal holding `trecho` waits
+    // for its operator.
+    void aoMostrar(const QString &trecho, std::function<void()> acao)
+    {
+        auto feito = std::make_shared<bool>(false);
+        this->roteiro->aoMostrar([feito, trecho, acao](const Dialogos::Pedido &p) {
+            if (*feito || !(p.instrucao + QLatin1Char('\n') + p.texto).contains(trecho))
+                return;
+            *feito = true;
+            acao();
+        });
+    }
+
+    // Row `id` built as the editor's save leaves it: its key, its signed document,
+    // status 0. With `terminal`, that terminal's build, not stored: its XML.
+    QString constroi(int id, Terminal *terminal = nullptr)
+    {
+        TDataModulo *dm = terminal ? terminal->dm.get() : this->term.dm.get();
+        TConfig *config = terminal ? terminal->config.get() : this->term.config.get();
+        std::unique_ptr<NoTerminal> la = terminal ? std::make_unique<NoTerminal>(*terminal) : nullptr;
+        cte::TZIDeCTe componente;
+        if constexpr (F::Modelo == 57) {
+            TCTE c(dm, config);
+            c.ID_CTE = id;
+            c.GerarCTe(componente, true);
+            if (!terminal) {
+                EXPECT_TRUE(c.SalvarRetorno(componente, 0));
+            }
+        } else {
+            TCTEOS c(dm, config);
+            c.ID_CTEOS = id;
+            c.GerarCTeOS(componente, true);
+            if (!terminal) {
+                EXPECT_TRUE(c.SalvarRetorno(componente, 0));
+            }
+        }
+        return componente.Conhecimentos().Items(0)->XMLOriginal();
+    }
+    // The observations of the row (printed in the document, not in its key).
+    void observacao(int id, const QString &texto)
+    {
+        this->executa(S("UPDATE %1 SET %2 = :T WHERE ID = :ID")
+                          .arg(this->tabela(), F::Modelo == 57 ? S("XOBS") : S("CPLXOBX")),
+                      {{"T", texto}, {"ID", id}});
+    }
+
+    static QString entre(const QString &xml, const char *tag)
+    {
+        const QRegularExpression re(QStringLiteral("<%1(?:\\s[^>]*)?>([^<]*)</%1>").arg(S(tag)));
+        return re.match(xml).captured(1);
+    }
+    // The authority's authorisation of the document in the send request `pedido`: its
+    // key and digest, the protocol `nProt`.
+    static SefazFalsa::Cenario autorizacao(const QByteArray &pedido, const QByteArray &nProt)
+    {
+        const QString doc = QString::fromUtf8(pedido);
+        const QByteArray chave =
+            QRegularExpression(S("Id=\"CTe(\\d{44})\"")).match(doc).captured(1).toLatin1();
+        const QByteArray tpAmb = entre(doc, "tpAmb").toLatin1();
+        const QByteArray ns = "http://www.portalfiscal.inf.br/cte";
+        const QByteArray prot = "<protCTe versao=\"4.00\"><infProt><tpAmb>" + tpAmb
+                                + "</tpAmb><verAplic>PR-v4.0.1</verAplic><chCTe>" + chave
+                                + "</chCTe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>" + nProt
+                                + "</nProt><digVal>" + entre(doc, "DigestValue").toLatin1()
+                                + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt>"
+                                  "</protCTe>";
+        return AutoridadeCTe::resposta(F::CaminhoEnvio(),
+                                       "<" + raizResposta() + " xmlns=\"" + ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb
+                                           + "</tpAmb><cUF>41</cUF><verAplic>PR-v4.0.1</verAplic><cStat>100</cStat>"
+                                             "<xMotivo>Autorizado o uso do CT-e</xMotivo>"
+                                           + prot + "</" + raizResposta() + ">");
+    }
+    // Everything the row holds of its state.
+    QStringList estado(int id)
+    {
+        QStringList r;
+        for (const char *c : {"CHAVE", "CSTAT", "XMOTIVO", "NPROT", "XML"})
+            r << this->col(id, c).asString();
+        return r;
+    }
+    int statusNaLista() { return this->lista->Dados().campo(S("CSTAT")).asInteger(); }
+
+    Terminal outro;
+    QTemporaryDir arquivosOutro;
+    // The other terminal in the middle of its own work on a row (its lock held).
+    std::unique_ptr<TravaOutroTerminal> trava;
+};
+
+TYPED_TEST_SUITE_P(DoisTerminaisLista);
+
+// "Excluir" (administrator mode) decides on the row, not on the list: a row the other
+// terminal authorised after the list was loaded is not deleted, nor asked about; one
+// it authorised while "Confirma a exclusão...?" waited is decided again under its lock
+// after the question and kept. Each is told, the list reloaded on the row showing its
+// authorisation. With nobody else acting, the draft is deleted.
+TYPED_TEST_P(DoisTerminaisLista, DeletionDecidesOnTheRowAsReadAndAgainAfterItsQuestion)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const QString pergunta = S("Confirma a exclusão da ") + S(F::Sigla) + S(" selecionada?");
+    enum class Quando { Ninguem, DepoisDeListar, DuranteAPergunta };
+    struct Caso {
+        const char *nome;
+        Quando quando;
+    };
+    int numero = 900;
+    for (const Caso c : {Caso{"nobody else acts", Quando::Ninguem},
+                         Caso{"authorised after the list loaded", Quando::DepoisDeListar},
+                         Caso{"authorised during the question", Quando::DuranteAPergunta}}) {
+        SCOPED_TRACE(c.nome);
+        const int id = this->nova(++numero);
+        this->abre();
+        this->seleciona(id);
+        ASSERT_EQ(this->statusNaLista(), 0);
+        if (c.quando == Quando::DepoisDeListar)
+            this->outroTransmite(id);
+        if (c.quando != Quando::DepoisDeListar)
+            this->roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
+        if (c.quando == Quando::DuranteAPergunta)
+            this->aoMostrar(pergunta, [this, id] { this->outroTransmite(id); });
+        if (c.quando != Quando::Ninguem)
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  this->alterado("nada foi excluído") + S("\nConfira o ") + this->nome()
+                                      + S(" na lista antes de excluí-lo."));
+        clica(this->lista.get(), "btnExcluir");
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        this->roteiro->aoMostrar({});
+        if (c.quando == Quando::Ninguem) {
+            EXPECT_EQ(this->conta(id), 0);
+            continue;
+        }
+        ASSERT_EQ(this->conta(id), 1);
+        EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100);
+        EXPECT_FALSE(this->col(id, "NPROT").asString().isEmpty());
+        EXPECT_EQ(this->atual(), id);
+        EXPECT_EQ(this->statusNaLista(), 100);
+    }
+}
+
+// This terminal's send gets the authority's duplicity rejection after the other
+// terminal, meanwhile, stored its own send's authorisation: the rejection is not
+// written over the 100, the operator is told where to look, and the list shows the
+// authorisation. Alone, the rejection is stored and told as always.
+TYPED_TEST_P(DoisTerminaisLista, ADuplicityRejectionNeverReplacesAnAuthorisationStoredMeanwhile)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    int numero = 920;
+    for (const bool outroAge : {false, true}) {
+        SCOPED_TRACE(outroAge ? "another terminal authorised it meanwhile" : "nobody else acts");
+        const int id = this->nova(++numero);
+        TDataModulo *banco = this->outro.dm.get();
+        const QString sql = S("UPDATE %1 SET CSTAT = 100, NPROT = '141260000099999', XMOTIVO = 'Autorizado o uso do "
+                              "CT-e' WHERE ID = :ID")
+                                .arg(this->tabela());
+        this->sefaz->gera(F::CaminhoEnvio(), [banco, sql, id, outroAge](const SefazFalsa::Requisicao &) {
+            if (outroAge) {
+                BancoTeste::OutroTerminal la(*banco, 1);
+                la.executa(sql, {{QStringLiteral("ID"), id}});
+            }
+            return AutoridadeCTe::resposta(F::CaminhoEnvio(),
+                                           AutoridadeCTe::retRecusa(DoisTerminaisLista<F>::raizResposta(), "2", 204,
+                                                                    "Rejeicao: Duplicidade de CT-e"));
+        });
+        this->abre();
+        this->seleciona(id);
+        if (outroAge)
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  this->alterado("nada foi gravado")
+                                      + S("\nA resposta da SEFAZ a este envio não foi guardada (204 - Rejeicao: "
+                                          "Duplicidade de CT-e): consulte o ")
+                                      + this->nome() + S(" na lista."));
+        else
+            this->roteiro->espera(Dialogos::Tipo::Aviso, S("O ") + this->nome()
+                                                             + S(" não foi autorizado:\n204 - Rejeicao: Duplicidade "
+                                                                 "de CT-e"));
+        clica(this->lista.get(), "btnTransmitir");
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), 1) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta).isEmpty());
+        EXPECT_TRUE(this->saida.pedidos.empty());
+        if (outroAge) {
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100);
+            EXPECT_EQ(this->col(id, "NPROT").asString(), S("141260000099999"));
+            EXPECT_EQ(this->statusNaLista(), 100);
+        } else {
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 204);
+            EXPECT_EQ(this->statusNaLista(), 204);
+        }
+        this->lista.reset();
+        // (the next case's script: the old one goes first, the new one takes its place)
+        this->roteiro.reset();
+        this->roteiro = std::make_unique<RoteiroDialogos>();
+        this->sefaz->limpa();
+    }
+}
+
+// The authority authorises the document this terminal sent while, during the call,
+// the other terminal stored its own build of the same row through its own attachment:
+// the same key, another signature (its observations differ). The authorisation is kept
+// with the document it authorises: the row ends authorised with the document sent and
+// its protocol, and its DACTE is printed. Alone, the send ends the same way.
+TYPED_TEST_P(DoisTerminaisLista, TheAuthorisationIsKeptWithTheDocumentSentOverAnotherBuildOfItsKey)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    int numero = 940;
+    for (const bool outroAge : {false, true}) {
+        SCOPED_TRACE(outroAge ? "another terminal stored its build meanwhile" : "nobody else acts");
+        const int id = this->nova(++numero);
+        this->constroi(id);
+        const QString chave = this->col(id, "CHAVE").asString();
+        ASSERT_EQ(chave.size(), 44);
+        this->observacao(id, S("CONFERIDO NO OUTRO TERMINAL"));
+        const QString xmlOutro = this->constroi(id, &this->outro);
+        this->observacao(id, S("ENTREGA AGENDADA"));
+        ASSERT_TRUE(xmlOutro.contains(S("CONFERIDO NO OUTRO TERMINAL")));
+        ASSERT_TRUE(xmlOutro.contains(S("Id=\"CTe") + chave + S("\"")));
+
+        TDataModulo *banco = this->outro.dm.get();
+        const QString sql = S("UPDATE %1 SET CHAVE = :C, CSTAT = 0, XMOTIVO = '', NPROT = '', XML = :X WHERE ID = :ID")
+                                .arg(this->tabela());
+        auto assinatura = std::make_shared<QString>();
+        this->sefaz->gera(F::CaminhoEnvio(),
+                          [banco, sql, id, outroAge, chave, xmlOutro, assinatura](const SefazFalsa::Requisicao &r) {
+                              *assinatura =
+                                  DoisTerminaisLista<F>::entre(QString::fromUtf8(r.pedido), "SignatureValue");
+                              if (outroAge) {
+                                  BancoTeste::OutroTerminal la(*banco, 1);
+                                  la.executa(sql, {{QStringLiteral("C"), chave},
+                                                   {QStringLiteral("X"), xmlOutro},
+                                                   {QStringLiteral("ID"), id}});
+                              }
+                              return DoisTerminaisLista<F>::autorizacao(r.pedido, "141260000077777");
+                          });
+        this->abre();
+        this->seleciona(id);
+        this->saida.pedidos.clear();
+        clica(this->lista.get(), "btnTransmitir");
+        EXPECT_TRUE(this->roteiro->mostrados().isEmpty()) << this->roteiro->textos().join(S("\n")).toStdString();
+
+        ASSERT_FALSE(assinatura->isEmpty());
+        ASSERT_NE(*assinatura, this->entre(xmlOutro, "SignatureValue"));
+        EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(this->col(id, "NPROT").asString(), S("141260000077777"));
+        EXPECT_EQ(this->col(id, "CHAVE").asString(), chave);
+        const QString xml = this->col(id, "XML").asString();
+        EXPECT_TRUE(xml.contains(S("141260000077777")));
+        EXPECT_EQ(this->entre(xml, "SignatureValue"), *assinatura);
+        EXPECT_FALSE(xml.contains(S("CONFERIDO NO OUTRO TERMINAL")));
+        EXPECT_EQ(this->statusNaLista(), 100);
+        EXPECT_EQ(this->saida.pedidos.size(), 1u) << "the DACTE of the authorised document";
+        this->lista.reset();
+        this->sefaz->limpa();
+    }
+}
+
+// The other terminal holds the row's lock in a transaction still open while this
+// terminal stores the authority's answer to its send: the wait runs out, nothing is
+// written, and the operator reads, in Portuguese, that the document is in use at
+// another terminal and that "Consultar" brings the answer back.
+TYPED_TEST_P(DoisTerminaisLista, AnAnswerKeptOutByARowHeldElsewhereSendsTheOperatorToConsultar)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const int id = this->nova(960);
+    this->constroi(id);
+    TDataModulo *banco = this->outro.dm.get();
+    std::unique_ptr<TravaOutroTerminal> *trava = &this->trava;
+    const QString sql = S("UPDATE %1 SET XMOTIVO = 'Em uso no outro terminal' WHERE ID = :ID").arg(this->tabela());
+    this->sefaz->gera(F::CaminhoEnvio(), [banco, sql, id, trava](const SefazFalsa::Requisicao &r) {
+        if (!*trava)
+            *trava = std::make_unique<TravaOutroTerminal>(*banco, sql, TParametros{{QStringLiteral("ID"), id}});
+        return DoisTerminaisLista<F>::autorizacao(r.pedido, "141260000055555");
+    });
+    this->abre();
+    this->seleciona(id);
+    this->saida.pedidos.clear();
+    this->trataErrosComoOPrograma();
+    this->roteiro->espera(Dialogos::Tipo::Erro,
+                          S("O ") + this->nome()
+                              + S(" está em uso em outro terminal e não pôde ser alterado: nada foi gravado.\n"
+                                  "A resposta da SEFAZ (100 - Autorizado o uso do CT-e) não foi guardada: "
+                                  "use \"Consultar\" na lista para trazê-la."));
+    clica(this->lista.get(), "btnTransmitir");
+    EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+    EXPECT_EQ(this->roteiro->mostrados().size(), 1) << this->roteiro->textos().join(S("\n")).toStdString();
+    ASSERT_TRUE(this->trava);
+    this->trava.reset();
+    // Nothing written: the row as built, its list reloaded.
+    EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(this->col(id, "NPROT").asString().isEmpty());
+    EXPECT_FALSE(this->col(id, "XML").asString().contains(S("141260000055555")));
+    EXPECT_TRUE(this->saida.pedidos.empty());
+    EXPECT_EQ(this->atual(), id);
+}
+
+// The other terminal holds the row's lock in a transaction still open when this
+// terminal's "Sim" to "Confirma a exclusão...?" comes: the wait runs out, nothing is
+// deleted, and the operator reads that the document is in use at another terminal.
+TYPED_TEST_P(DoisTerminaisLista, ADeletionOfARowHeldElsewhereDeletesNothingAndSaysSo)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const QString pergunta = S("Confirma a exclusão da ") + S(F::Sigla) + S(" selecionada?");
+    const int id = this->nova(970);
+    this->abre();
+    this->seleciona(id);
+    this->trataErrosComoOPrograma();
+    this->roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
+    const QString sql = S("UPDATE %1 SET XMOTIVO = 'Em uso no outro terminal' WHERE ID = :ID").arg(this->tabela());
+    this->aoMostrar(pergunta, [this, id, sql] {
+        this->trava = std::make_unique<TravaOutroTerminal>(*this->outro.dm, sql,
+                                                           TParametros{{QStringLiteral("ID"), id}});
+    });
+    this->roteiro->espera(Dialogos::Tipo::Erro,
+                          S("O ") + this->nome()
+                              + S(" está em uso em outro terminal e não pôde ser alterado: nada foi gravado.\nTente de "
+                                  "novo em instantes."));
+    clica(this->lista.get(), "btnExcluir");
+    EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+    ASSERT_TRUE(this->trava);
+    this->trava.reset();
+    EXPECT_EQ(this->conta(id), 1);
+}
+
+// The move itself on a row the other terminal holds in a transaction still open: the
+// wait for the lock runs out with the engine's lock time-out, raised as ErroEmUso whose
+// sentence for the operator is Portuguese while its message keeps the engine's text for
+// the log; nothing is written, and the caller's own work in its transaction around the
+// move stays whole and is committed.
+TYPED_TEST_P(DoisTerminaisLista, AMoveOnARowHeldElsewhereRaisesTheLockTimeOutAndLeavesTheCallersWorkWhole)
+{
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const int id = this->nova(980);
+    TDataModulo &dm = *this->term.dm;
+    const DocumentoTransporte::TEstado lido = DocumentoTransporte::LerEstado(dm, this->tabelaDoc(), id);
+    this->trava = std::make_unique<TravaOutroTerminal>(
+        *this->outro.dm, S("UPDATE %1 SET XMOTIVO = 'Em uso no outro terminal' WHERE ID = :ID").arg(this->tabela()),
+        TParametros{{S("ID"), id}});
+    bool gravou = false;
+    {
+        TGuardaTransacao guarda(dm.Transacao());
+        dm.Comando(S("UPDATE CLIENTES SET OBS = 'trabalho do chamador' WHERE ID = :ID"), {{S("ID"), this->tomador}});
+        try {
+            DocumentoTransporte::MudarEstado(dm, this->tabelaDoc(), id, lido, [&] { gravou = true; });
+            ADD_FAILURE() << "the move went through a row held elsewhere";
+        } catch (const DocumentoTransporte::ErroEmUso &e) {
+            EXPECT_TRUE(e.conflito());
+            // isc_deadlock, the engine's code when a wait for a row's lock runs out
+            // ("update conflicts with concurrent update" follows it).
+            EXPECT_EQ(e.codigo(), 335544336L) << e.mensagem().toStdString();
+            EXPECT_EQ(e.TextoOperador(), S("O ") + this->nome()
+                                             + S(" está em uso em outro terminal e não pôde ser alterado: nada foi "
+                                                 "gravado.\nTente de novo em instantes."));
+            EXPECT_TRUE(e.mensagem().contains(S("Erro ao ler a situação do documento!"))) << e.mensagem().toStdString();
+        }
+        guarda.commit();
+    }
+    EXPECT_FALSE(gravou);
+    this->trava.reset();
+    EXPECT_EQ(this->valor(S("SELECT OBS FROM CLIENTES WHERE ID = :ID"), {{"ID", this->tomador}}).asString(),
+              S("trabalho do chamador"));
+    EXPECT_EQ(DocumentoTransporte::LerEstado(dm, this->tabelaDoc(), id), lido);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(DoisTerminaisLista, DeletionDecidesOnTheRowAsReadAndAgainAfterItsQuestion,
+                            ADuplicityRejectionNeverReplacesAnAuthorisationStoredMeanwhile,
+                            TheAuthorisationIsKeptWithTheDocumentSentOverAnotherBuildOfItsKey,
+                            AnAnswerKeptOutByARowHeldElsewhereSendsTheOperatorToConsultar,
+                            ADeletionOfARowHeldElsewhereDeletesNothingAndSaysSo,
+                            AMoveOnARowHeldElsewhereRaisesTheLockTimeOutAndLeavesTheCallersWorkWhole);
+
+} // namespace

@@ -35,46 +35,6 @@ Terminal::~Terminal()
     dm.reset();
 }
 
-TravaDeOutroTerminal::TravaDeOutroTerminal(TDataModulo &dm)
-{
-    const TFbConexao &c = dm.Conexao();
-    m_conexao.setHost(c.host());
-    m_conexao.setPorta(c.porta());
-    m_conexao.setBanco(c.banco());
-    m_conexao.setUsuario(c.usuario());
-    m_conexao.setCharset(c.charset());
-    m_conexao.setDialeto(c.dialeto());
-    // The program's transaction: the other terminal is the program too.
-    m_transacao.parametros() = dm.Transacao().parametros();
-    m_query = std::make_unique<TFbQuery>(&m_conexao);
-}
-
-TravaDeOutroTerminal::~TravaDeOutroTerminal()
-{
-    try {
-        solta();
-        m_query.reset();
-        m_conexao.desconecta();
-    } catch (const ErroBanco &) {
-        // The attachment, and its transaction with it, goes with the object all the same.
-    }
-}
-
-void TravaDeOutroTerminal::trava(int id)
-{
-    m_query->fecha();
-    m_query->setSQL(QStringLiteral("UPDATE NF SET CSTAT = CSTAT WHERE ID = :ID"));
-    m_query->setParam(QStringLiteral("ID"), id);
-    m_query->executa();
-    m_query->fecha();
-}
-
-void TravaDeOutroTerminal::solta()
-{
-    m_query->fecha();
-    m_transacao.rollback();
-}
-
 void BancoFiscal::SetUp()
 {
     FirebirdTeste::isolaTravas();

@@ -54,28 +54,25 @@ private:
     TConfig *m_config;
 };
 
-// Another terminal holding a row of the database of `dm`: an attachment of its own
-// whose transaction changes the row and stays open, as a terminal in the middle of
-// storing something. Every locked read or write of that row by the program waits for
-// it; the lock goes with solta() (the change rolled back: nothing of it stays) or with
-// the object. trava() and solta() may run on any one thread at a time (the fake
+// Another terminal holding an NF row of the database of `dm`, as a terminal in the
+// middle of storing something: every locked read or write of that row by the program
+// waits for it; the lock goes with solta() (nothing of the change stays) or with the
+// object. trava() and solta() may run on any one thread at a time (the fake
 // authority's handler takes it while a call is on its way).
 class TravaDeOutroTerminal
 {
 public:
-    explicit TravaDeOutroTerminal(TDataModulo &dm);
-    ~TravaDeOutroTerminal();
-    TravaDeOutroTerminal(const TravaDeOutroTerminal &) = delete;
-    TravaDeOutroTerminal &operator=(const TravaDeOutroTerminal &) = delete;
+    explicit TravaDeOutroTerminal(TDataModulo &dm) : m_outro(dm, 1) {}
 
     // Holds NF row `id` (a change that leaves it as it is, not committed).
-    void trava(int id);
-    void solta();
+    void trava(int id)
+    {
+        m_outro.segura(QStringLiteral("UPDATE NF SET CSTAT = CSTAT WHERE ID = :ID"), {{QStringLiteral("ID"), id}});
+    }
+    void solta() { m_outro.solta(); }
 
 private:
-    TFbConexao m_conexao;
-    TFbTransacao m_transacao{&m_conexao};
-    std::unique_ptr<TFbQuery> m_query;
+    BancoTeste::OutroTerminal m_outro;
 };
 
 namespace BancoFiscalModelo {

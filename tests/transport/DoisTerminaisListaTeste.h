@@ -7,7 +7,6 @@
 // call waits for the answer). Each case runs beside the same road with nobody else
 // acting, which goes as it always did. Written once and run for each family.
 #include "TelaListaConhecimentoTeste.h"
-#include "TravaOutroTerminal.h"
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
@@ -173,7 +172,7 @@ protected:
     Terminal outro;
     QTemporaryDir arquivosOutro;
     // The other terminal in the middle of its own work on a row (its lock held).
-    std::unique_ptr<TravaOutroTerminal> trava;
+    std::unique_ptr<BancoTeste::OutroTerminal> trava;
 };
 
 TYPED_TEST_SUITE_P(DoisTerminaisLista);
@@ -356,11 +355,11 @@ TYPED_TEST_P(DoisTerminaisLista, AnAnswerKeptOutByARowHeldElsewhereSendsTheOpera
     const int id = this->nova(960);
     this->constroi(id);
     TDataModulo *banco = this->outro.dm.get();
-    std::unique_ptr<TravaOutroTerminal> *trava = &this->trava;
+    std::unique_ptr<BancoTeste::OutroTerminal> *trava = &this->trava;
     const QString sql = S("UPDATE %1 SET XMOTIVO = 'Em uso no outro terminal' WHERE ID = :ID").arg(this->tabela());
     this->sefaz->gera(F::CaminhoEnvio(), [banco, sql, id, trava](const SefazFalsa::Requisicao &r) {
         if (!*trava)
-            *trava = std::make_unique<TravaOutroTerminal>(*banco, sql, TParametros{{QStringLiteral("ID"), id}});
+            *trava = BancoTeste::SeguraLinha(*banco, sql, TParametros{{QStringLiteral("ID"), id}});
         return DoisTerminaisLista<F>::autorizacao(r.pedido, "141260000055555");
     });
     this->abre();
@@ -400,8 +399,7 @@ TYPED_TEST_P(DoisTerminaisLista, ADeletionOfARowHeldElsewhereDeletesNothingAndSa
     this->roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
     const QString sql = S("UPDATE %1 SET XMOTIVO = 'Em uso no outro terminal' WHERE ID = :ID").arg(this->tabela());
     this->aoMostrar(pergunta, [this, id, sql] {
-        this->trava = std::make_unique<TravaOutroTerminal>(*this->outro.dm, sql,
-                                                           TParametros{{QStringLiteral("ID"), id}});
+        this->trava = BancoTeste::SeguraLinha(*this->outro.dm, sql, TParametros{{QStringLiteral("ID"), id}});
     });
     this->roteiro->espera(Dialogos::Tipo::Erro,
                           S("O ") + this->nome()
@@ -425,7 +423,7 @@ TYPED_TEST_P(DoisTerminaisLista, AMoveOnARowHeldElsewhereRaisesTheLockTimeOutAnd
     const int id = this->nova(980);
     TDataModulo &dm = *this->term.dm;
     const DocumentoTransporte::TEstado lido = DocumentoTransporte::LerEstado(dm, this->tabelaDoc(), id);
-    this->trava = std::make_unique<TravaOutroTerminal>(
+    this->trava = BancoTeste::SeguraLinha(
         *this->outro.dm, S("UPDATE %1 SET XMOTIVO = 'Em uso no outro terminal' WHERE ID = :ID").arg(this->tabela()),
         TParametros{{S("ID"), id}});
     bool gravou = false;

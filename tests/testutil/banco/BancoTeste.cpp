@@ -66,6 +66,8 @@ OutroTerminal::~OutroTerminal()
 {
     m_query.reset();
     try {
+        if (m_transacao.ativa())
+            m_transacao.rollback();
         m_conexao.desconecta();
     } catch (const ErroBanco &) {
         // The attachment goes with the object all the same.
@@ -87,6 +89,30 @@ void OutroTerminal::executa(const QString &sql, const TParametros &params)
         m_transacao.rollback();
         throw;
     }
+}
+
+void OutroTerminal::segura(const QString &sql, const TParametros &params)
+{
+    m_query->fecha();
+    m_query->setSQL(sql);
+    for (const auto &[n, v] : params)
+        m_query->setParam(n, v);
+    m_query->executa();
+    m_query->fecha();
+}
+
+void OutroTerminal::solta()
+{
+    m_query->fecha();
+    if (m_transacao.ativa())
+        m_transacao.rollback();
+}
+
+std::unique_ptr<OutroTerminal> SeguraLinha(TDataModulo &dm, const QString &sql, const TParametros &params)
+{
+    auto outro = std::make_unique<OutroTerminal>(dm, 1);
+    outro->segura(sql, params);
+    return outro;
 }
 
 QString OutroTerminalDuranteAviso(TDataModulo &dm, RoteiroDialogos &roteiro, const QString &aviso, const QString &sql,

@@ -53,6 +53,13 @@ public:
     // Runs one statement and commits; a failure (a row still held after the wait)
     // is rolled back and raised as ErroBanco.
     void executa(const QString &sql, const TParametros &params = {});
+    // Runs one statement and leaves its transaction open: this terminal is in the
+    // middle of its own work on the rows it wrote, and holds them (whoever wants one
+    // meanwhile waits as long as its own transaction allows, then fails) until
+    // solta() or the object's end, which undo that work. May run on any one thread
+    // at a time (a fake peer's handler takes the row while a call is on its way).
+    void segura(const QString &sql, const TParametros &params = {});
+    void solta();
 
 private:
     TFbConexao m_conexao;
@@ -64,6 +71,10 @@ private:
 // the operator, another terminal (waiting one second at most for a held row) runs
 // `sql`, as a terminal storing the authority's answer does. Empty when it went
 // through; otherwise the database's refusal, or a note that the warning never came.
+// Another terminal (of the database of `dm`) holding the rows `sql` writes: see
+// OutroTerminal::segura.
+std::unique_ptr<OutroTerminal> SeguraLinha(TDataModulo &dm, const QString &sql, const TParametros &params = {});
+
 QString OutroTerminalDuranteAviso(TDataModulo &dm, RoteiroDialogos &roteiro, const QString &aviso, const QString &sql,
                                   const TParametros &params, const std::function<void()> &acao);
 

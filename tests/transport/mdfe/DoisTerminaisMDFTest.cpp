@@ -7,7 +7,6 @@
 #include "AutoridadeMDF.h"
 
 #include "../TelasTransporte.h"
-#include "../TravaOutroTerminal.h"
 
 #include "database/TipoConexao.h"
 #include "mdfe/component/Manifestos.h"
@@ -499,10 +498,10 @@ TEST_F(TerminaisMDF, AnAnswerKeptOutByARowHeldElsewhereSendsTheOperatorToConsult
 {
     const int id = novo();
     TDataModulo *banco = outro.dm.get();
-    std::unique_ptr<TravaOutroTerminal> trava;
+    std::unique_ptr<BancoTeste::OutroTerminal> trava;
     sefaz->gera(AutoridadeMDFe::CaminhoSinc, [banco, id, &trava](const SefazFalsa::Requisicao &r) {
         if (!trava)
-            trava = std::make_unique<TravaOutroTerminal>(
+            trava = BancoTeste::SeguraLinha(
                 *banco, QStringLiteral("UPDATE MDF SET INFCPL = 'EM USO NO OUTRO TERMINAL' WHERE ID = :ID"),
                 TParametros{{QStringLiteral("ID"), id}});
         return autorizacaoDoEnviado(r.pedido, "941240000055555");
@@ -675,9 +674,9 @@ TEST_F(TerminaisMDF, ARegisteredCancellationKeptOutByARowHeldElsewhereSendsTheOp
     const QByteArray chave = col(id, "CHAVE").asString().toLatin1();
     const QStringList antes = linhaInteira(id);
     TDataModulo *banco = outro.dm.get();
-    std::unique_ptr<TravaOutroTerminal> trava;
+    std::unique_ptr<BancoTeste::OutroTerminal> trava;
     sefaz->gera(AutoridadeMDFe::CaminhoEvento, [banco, id, chave, &trava](const SefazFalsa::Requisicao &) {
-        trava = std::make_unique<TravaOutroTerminal>(
+        trava = BancoTeste::SeguraLinha(
             *banco, QStringLiteral("UPDATE MDF SET INFCPL = 'EM USO NO OUTRO TERMINAL' WHERE ID = :ID"),
             TParametros{{QStringLiteral("ID"), id}});
         return AutoridadeMDFe::resposta(

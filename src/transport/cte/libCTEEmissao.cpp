@@ -50,6 +50,7 @@ bool TCTE::SalvarRetorno(TZIDeCTe &componente, int modo)
 
 bool TCTE::Transmitir(int id)
 {
+    const TChavesDaLoja chaves(config()); // the shop's switches as stored now, for the whole road
     if (CTeComum::RecusaReenvio(DocumentoTransporte::StatusGuardado(dm(), TTabela::CTE, id)))
         return false;
     TZIDeCTe componente;

@@ -43,6 +43,7 @@ bool TCTEOS::SalvarRetorno(TZIDeCTe &componente, int modo, const QString &chaveR
 
 bool TCTEOS::Transmitir(int id)
 {
+    const TChavesDaLoja chaves(config()); // the shop's switches as stored now, for the whole road
     if (CTeComum::RecusaReenvio(DocumentoTransporte::StatusGuardado(dm(), TTabela::CTEOS, id)))
         return false;
     TZIDeCTe componente;

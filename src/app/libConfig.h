@@ -348,6 +348,10 @@ class TChavesDaLoja
 public:
     explicit TChavesDaLoja(TConfig *config);
     explicit TChavesDaLoja(TConfig &config) : TChavesDaLoja(&config) {}
+    // The reading the caller has just taken itself (TConfig::LeChavesDaLoja, which
+    // may have failed) is the scope's: nothing is read here.
+    struct JaLidas {};
+    TChavesDaLoja(TConfig &config, JaLidas);
     ~TChavesDaLoja();
     TChavesDaLoja(const TChavesDaLoja &) = delete;
     TChavesDaLoja &operator=(const TChavesDaLoja &) = delete;

@@ -322,6 +322,11 @@ TChavesDaLoja::TChavesDaLoja(TConfig *config)
     ++m_config->m_escoposChaves;
 }
 
+TChavesDaLoja::TChavesDaLoja(TConfig &config, JaLidas) : m_config(&config)
+{
+    ++m_config->m_escoposChaves;
+}
+
 TChavesDaLoja::~TChavesDaLoja()
 {
     if (m_config)

@@ -158,6 +158,23 @@ TEST_F(ChavesDaLoja, SoOEscopoMaisExternoLe)
     EXPECT_EQ(deA(), std::make_tuple(true, true, 1));
 }
 
+// A reading the caller took itself (a screen that shows the switches) is held as a
+// road's: what the caller runs meanwhile decides on it, even when it failed.
+TEST_F(ChavesDaLoja, LeituraDoChamadorValeParaOQueEleRoda)
+{
+    gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "RS");
+    EXPECT_THROW(a->LeChavesDaLoja(), EQVConfig);
+    {
+        TChavesDaLoja tela(*a, TChavesDaLoja::JaLidas{});
+        gravaConfig(*dmB, "NF_CONTIGENCIA", "TRUE");
+        EXPECT_NO_THROW({ TChavesDaLoja certificado(*a); });
+        EXPECT_EQ(deA(), std::make_tuple(false, false, -1));
+    }
+    gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "1");
+    TChavesDaLoja proxima(*a);
+    EXPECT_EQ(deA(), std::make_tuple(true, false, 1));
+}
+
 // The reading runs on a statement of its own: the rows a caller is walking on the
 // database object's shared query stay where they were; and a transaction it had to
 // open is closed again.

@@ -58,6 +58,8 @@ public:
     // The database object used for CONFIG; the global DataModulo unless set.
     TDataModulo *dataModulo() const;
     void setDataModulo(TDataModulo *dm) { m_dataModulo = dm; }
+    // Whether there is a database object to use (dataModulo() would not throw).
+    bool temDataModulo() const;
     // The folder of Config.ini and of the settings text files ("" = current folder).
     const QString &pasta() const { return m_pasta; }
     QString caminhoArquivo(const QString &nome) const;

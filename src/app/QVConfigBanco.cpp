@@ -27,6 +27,11 @@ TDataModulo *TQVConfig::dataModulo() const
     return dm;
 }
 
+bool TQVConfig::temDataModulo() const
+{
+    return m_dataModulo || DataModulo;
+}
+
 // --- CONFIG access ---------------------------------------------------------------
 
 void TQVConfig::GravaConfig(const QString &Campo, const QString &Valor)

@@ -170,8 +170,16 @@ public:
     void setNF_ID_CSC(const QString &v);
     QString Cert_Serial_Windows() const { return m_Cert_Serial_Windows; }
     void setCert_Serial_Windows(const QString &v);
+    // The shop's switches: contingency (NF_CONTIGENCIA), the NF-e contingency
+    // server (NF_SERVIDOR_OFFLINE) and the environment (NF_AMBIENTE_PRODUCAO).
+    // Any terminal may switch them at any time, so a road that decides a document
+    // on them holds a TChavesDaLoja from its start: it decides on them as they are
+    // stored then, and on that one reading to its end. The getters return the held
+    // values (the load's, this terminal's setters', or the last reading); they
+    // never read the database themselves.
     // The NF-e contingency server (0 SVC-RS, 1 SVC-AN). Until one is chosen, the
-    // one that serves the company's state as it is now.
+    // one that serves the company's state as it is now; -1 while the stored one
+    // could not be read (LeChavesDaLoja), so that any choice is then stored.
     int NFServidorOffLine() const;
     void setNFServidorOffLine(int v);
     bool NF_Contigencia() const { return m_NF_Contigencia; }
@@ -180,6 +188,13 @@ public:
     void setNF_CertA1(bool v);
     bool NF_AmbienteProducao() const { return m_NF_AmbienteProducao; }
     void setNF_AmbienteProducao(bool v);
+    // Reads the shop's three switches again as they are stored, with the load's
+    // conversions and defaults (an absent switch reads as its default, an absent
+    // server follows the company's state). Writes nothing. Throws EQVConfig when
+    // the database cannot be read (every held value unchanged), or when the stored
+    // server is not a number, naming the key (the two others are then held as read,
+    // the server as unreadable). Needs the database object.
+    void LeChavesDaLoja();
     QString UltimoNSU() const { return m_UltimoNSU; }
     void setUltimoNSU(const QString &v);
     QString MaxNSU() const { return m_MaxNSU; }
@@ -299,6 +314,9 @@ private:
     QString m_NF_Senha_Cert, m_NF_CSC, m_NF_ID_CSC, m_Cert_Serial_Windows, m_UltimoNSU, m_MaxNSU,
         m_EmailContabilidade;
     int m_NFServidorOffLine = 0, m_ID_Contabilidade = 0;
+    // Scopes of TChavesDaLoja open on this object.
+    int m_escoposChaves = 0;
+    friend class TChavesDaLoja;
     bool m_NFServidorOffLineSegueUF = false; // loaded without a stored choice
     bool m_NF_Contigencia = false, m_NF_CertA1 = false, m_NF_AmbienteProducao = false,
          m_PegarTribPorNCM_CEST_NF_Itens = false, m_PegaUltimoNCM_NF_Itens = false;
@@ -317,3 +335,27 @@ private:
 // The program's one settings object, created by the main window before the
 // database object and destroyed at close.
 extern TConfig *Config;
+
+// One road's reading of the shop's switches (see TConfig::LeChavesDaLoja). The
+// outermost scope on a settings object reads them at its start; a scope opened
+// while another is open on the same object reads nothing, so everything a road
+// does, down to the lowest builder it calls, decides on the reading taken at its
+// start, and what it built keeps the form it was built in. Without a settings
+// object, or one without a database object, it does nothing. A failed reading
+// throws (TConfig::LeChavesDaLoja) and leaves no scope open.
+class TChavesDaLoja
+{
+public:
+    explicit TChavesDaLoja(TConfig *config);
+    explicit TChavesDaLoja(TConfig &config) : TChavesDaLoja(&config) {}
+    // The reading the caller has just taken itself (TConfig::LeChavesDaLoja, which
+    // may have failed) is the scope's: nothing is read here.
+    struct JaLidas {};
+    TChavesDaLoja(TConfig &config, JaLidas);
+    ~TChavesDaLoja();
+    TChavesDaLoja(const TChavesDaLoja &) = delete;
+    TChavesDaLoja &operator=(const TChavesDaLoja &) = delete;
+
+private:
+    TConfig *m_config = nullptr;
+};

@@ -10,6 +10,7 @@
 #include "platform/sql/GuardaTransacao.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -254,6 +255,82 @@ void TConfig::setNFServidorOffLine(int v)
     }
     gravaConfigInt("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, v);
     m_NFServidorOffLineSegueUF = false;
+}
+
+void TConfig::LeChavesDaLoja()
+{
+    static const char *const Contingencia = "NF_CONTIGENCIA";
+    static const char *const Servidor = "NF_SERVIDOR_OFFLINE";
+    static const char *const Ambiente = "NF_AMBIENTE_PRODUCAO";
+    TDataModulo *dm = dataModulo();
+    // On a statement of its own: the database object's shared query may be in use
+    // by the caller.
+    QHash<QString, QString> guardados;
+    try {
+        TFbTransacao &transacao = dm->Transacao();
+        const bool ativa = transacao.ativa();
+        TFbQuery q(&dm->Conexao());
+        q.setSQL(QStringLiteral("SELECT CAMPO, VALOR FROM CONFIG WHERE CAMPO IN (:C1, :C2, :C3)"));
+        q.setParam(QStringLiteral("C1"), QString::fromLatin1(Contingencia));
+        q.setParam(QStringLiteral("C2"), QString::fromLatin1(Servidor));
+        q.setParam(QStringLiteral("C3"), QString::fromLatin1(Ambiente));
+        q.abre();
+        for (q.primeiro(); !q.eof(); q.proximo())
+            guardados.insert(q.campo(QStringLiteral("CAMPO")).asString().trimmed().toUpper(),
+                             q.campo(QStringLiteral("VALOR")).asString());
+        q.fecha();
+        // A reading that opened the transaction closes it again: nobody's work is in it.
+        if (!ativa && transacao.guardas() == 0)
+            transacao.commit();
+    } catch (const ErroBanco &e) {
+        throw EQVConfig(QStringLiteral("Erro ao ler as configurações de emissão da loja!\r") + e.mensagem());
+    }
+
+    const QString banco = QString::fromLatin1(CatalogoConfig::LocalBanco);
+    const auto logico = [&](const char *campo) {
+        const auto v = guardados.constFind(QString::fromLatin1(campo));
+        return v == guardados.constEnd() ? CatalogoConfig::PadraoBool(banco, campo) : ConfigParaBool(*v);
+    };
+    m_NF_Contigencia = logico(Contingencia);
+    m_NF_AmbienteProducao = logico(Ambiente);
+    const auto servidor = guardados.constFind(QString::fromLatin1(Servidor));
+    m_NFServidorOffLineSegueUF = servidor == guardados.constEnd();
+    if (m_NFServidorOffLineSegueUF)
+        return;
+    int n = 0;
+    if (!inteiroEstrito(*servidor, n)) {
+        // No server is taken for it: whichever the operator chooses is stored.
+        m_NFServidorOffLine = -1;
+        throw EQVConfig(QStringLiteral("A configuração %1 gravada no banco (\"%2\") não é um número válido. Escolha o "
+                                       "servidor de contingência nas Configurações Fiscais.")
+                            .arg(QString::fromLatin1(Servidor), *servidor));
+    }
+    m_NFServidorOffLine = n;
+}
+
+TChavesDaLoja::TChavesDaLoja(TConfig *config)
+{
+    if (!config)
+        return;
+    // Only the outermost scope reads: inside a road's reading the others just count.
+    if (config->m_escoposChaves == 0) {
+        if (!config->temDataModulo())
+            return;
+        config->LeChavesDaLoja();
+    }
+    m_config = config;
+    ++m_config->m_escoposChaves;
+}
+
+TChavesDaLoja::TChavesDaLoja(TConfig &config, JaLidas) : m_config(&config)
+{
+    ++m_config->m_escoposChaves;
+}
+
+TChavesDaLoja::~TChavesDaLoja()
+{
+    if (m_config)
+        --m_config->m_escoposChaves;
 }
 
 void TConfig::setID_Contabilidade(int v) { gravaConfigInt("ID_CONTABILIDADE", m_ID_Contabilidade, v); }

@@ -78,6 +78,17 @@ QProcessEnvironment TQVBackup::ambiente() const
     return env;
 }
 
+QString TQVBackup::gerenciadorServicos() const
+{
+    // The server reached as the program's own connection reaches it: its address,
+    // and its port when the server listens on another than the engine's usual one.
+    QString servidor = m_banco.ipServidorBanco().trimmed();
+    const int porta = m_banco.portaBanco();
+    if (porta > 0 && porta != PortaPadraoServidor)
+        servidor += QLatin1Char('/') + QString::number(porta);
+    return servidor + QStringLiteral(":service_mgr");
+}
+
 QString TQVBackup::arquivoLog() const
 {
     const QString pasta = m_servicos.pastaPrograma();
@@ -138,8 +149,8 @@ bool TQVBackup::Executa()
         os::PedidoProcesso p;
         p.programa = ProgramaGbak;
         p.ambiente = ambiente();
-        p.argumentos = {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-se"),
-                        m_banco.ipServidorBanco().trimmed() + QStringLiteral(":service_mgr"), m_localBanco, m_arquivo};
+        p.argumentos = {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-se"), gerenciadorServicos(),
+                        m_localBanco, m_arquivo};
         const os::ResultadoProcesso r = os::executa(p);
         if (!r.ok()) {
             m_banco.aviso(QStringLiteral("Falha ao realizar o backup do banco de dados!\r") + textoSaida(r).right(1000));

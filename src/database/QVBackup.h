@@ -82,7 +82,12 @@ public:
     static QString ProgramaGfix;
 
 private:
+    // The port a server listens on unless set otherwise.
+    static constexpr int PortaPadraoServidor = 3050;
     QProcessEnvironment ambiente() const;
+    // The server's service manager in the network mode: "host:service_mgr", or
+    // "host/port:service_mgr" when the connection's port is another.
+    QString gerenciadorServicos() const;
     QString arquivoLog() const;
 
     ContextoBanco &m_banco;

@@ -87,6 +87,7 @@ bool certificado(TConfig &cfg, TConfiguracoes &conf, TDFeSSL &ssl, CertificadosL
 
 bool ConfiguraComum(TConfig &cfg, TConfiguracoes &conf, TDFeSSL &ssl, CertificadosLoja *certificados)
 {
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
     conf.WebServices().setAmbiente(cfg.NF_AmbienteProducao() ? TZIDeTipoAmbiente::taProducao
                                                              : TZIDeTipoAmbiente::taHomologacao);
     const QString uf = cfg.UFEmissor().trimmed().toUpper();

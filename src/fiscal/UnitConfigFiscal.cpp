@@ -322,7 +322,7 @@ void TFormConfigFiscal::ligaEventos()
             [this] { Protegido([this] { ComboBoxCertSerialWindowsChange(); }); });
     // The offline server is its own setting: choosing it leaves the store certificate alone.
     connect(ComboBoxServidorOffline, &QComboBox::activated, this,
-            [this] { Protegido([this] { Config->setNFServidorOffLine(ComboBoxServidorOffline->currentIndex()); }); });
+            [this] { Protegido([this] { gravaChavesDaLoja(); }); });
     connect(ComboBoxContabilidades, &QComboBox::activated, this,
             [this] { Protegido([this] { ComboBoxContabilidadesChange(); }); });
 }
@@ -338,8 +338,8 @@ void TFormConfigFiscal::ligaCaixas(bool ligado)
         m_caixas << connect(c, &QCheckBox::toggled, this, [acao] { Protegido(acao); });
     };
     liga(CheckBoxCertA1, [this] { CheckBoxCertA1Change(); });
-    liga(CheckBoxContigencia, [this] { Config->setNF_Contigencia(CheckBoxContigencia->isChecked()); });
-    liga(CheckBoxAmbienteProducao, [this] { Config->setNF_AmbienteProducao(CheckBoxAmbienteProducao->isChecked()); });
+    liga(CheckBoxContigencia, [this] { gravaChavesDaLoja(); });
+    liga(CheckBoxAmbienteProducao, [this] { gravaChavesDaLoja(); });
     liga(CheckBoxNFE55, [this] { Config->setAtivaNFE55(CheckBoxNFE55->isChecked()); });
     liga(CheckBoxNFC65, [this] { Config->setAtivaNFC65(CheckBoxNFC65->isChecked()); });
     liga(CheckBoxCTE57, [this] { Config->setAtivaCTE57(CheckBoxCTE57->isChecked()); });
@@ -350,6 +350,17 @@ void TFormConfigFiscal::ligaCaixas(bool ligado)
 void TFormConfigFiscal::CarregarDados()
 {
     TConfig &c = *Config;
+    // The shop's switches as they are stored now: another terminal may have
+    // switched them since this one loaded its settings. What the screen does
+    // meanwhile (the certificate data) goes on this reading; a stored server that
+    // is not a number is told here once.
+    m_leituraChaves.reset();
+    try {
+        c.LeChavesDaLoja();
+    } catch (const std::exception &e) {
+        TQVBase::Aviso(QString::fromUtf8(e.what()));
+    }
+    m_leituraChaves.emplace(c, TChavesDaLoja::JaLidas{});
     EditLocalCertificadoA1->setText(c.NF_LocalCertA1());
     EditLocalSchemas->setText(c.NF_Local_Schemas());
     EditLocalLogoNFe->setText(c.NF_Local_LogoNFe());
@@ -390,12 +401,48 @@ void TFormConfigFiscal::CarregarDados()
     EditNumMDF->setText(texto(c.NumeroMDF()));
     TQVBase::SelecionaIDCombo(ComboBoxContabilidades, c.ID_Contabilidade());
     EditEmailContabilidade->setText(c.EmailContabilidade());
-    ComboBoxServidorOffline->setCurrentIndex(c.NFServidorOffLine() == 1 ? 1 : 0);
+    // A stored server that could not be read shows none: the operator chooses one.
+    const int servidor = c.NFServidorOffLine();
+    ComboBoxServidorOffline->setCurrentIndex(servidor < 0 ? -1 : servidor == 1 ? 1 : 0);
+    m_mostradas = {CheckBoxContigencia->isChecked(), CheckBoxAmbienteProducao->isChecked(),
+                   ComboBoxServidorOffline->currentIndex()};
     EditRespTecCNPJ->setText(TQVBase::FormataCNPJCPF(c.LeConfig(S("NF_RESPTEC_CNPJ"))));
     EditRespTecContato->setText(c.LeConfig(S("NF_RESPTEC_CONTATO")));
     EditRespTecEmail->setText(c.LeConfig(S("NF_RESPTEC_EMAIL")));
     EditRespTecFone->setText(c.LeConfig(S("NF_RESPTEC_FONE")));
     btnCarregarDadosCertificado->click();
+}
+
+void TFormConfigFiscal::gravaChavesDaLoja()
+{
+    const bool contigencia = CheckBoxContigencia->isChecked();
+    const bool producao = CheckBoxAmbienteProducao->isChecked();
+    const int servidor = ComboBoxServidorOffline->currentIndex();
+    const bool mudouContigencia = contigencia != m_mostradas.contigencia;
+    const bool mudouProducao = producao != m_mostradas.producao;
+    const bool mudouServidor = servidor >= 0 && servidor != m_mostradas.servidor;
+    if (!mudouContigencia && !mudouProducao && !mudouServidor)
+        return;
+    TConfig &c = *Config;
+    // Compared with what is stored now, not with what this terminal last read.
+    try {
+        c.LeChavesDaLoja();
+    } catch (const EQVConfig &) {
+        // A stored server that is not a number is replaced by the operator's
+        // choice; a database that cannot be read fails the writes below.
+    }
+    if (mudouContigencia) {
+        c.setNF_Contigencia(contigencia);
+        m_mostradas.contigencia = contigencia;
+    }
+    if (mudouProducao) {
+        c.setNF_AmbienteProducao(producao);
+        m_mostradas.producao = producao;
+    }
+    if (mudouServidor) {
+        c.setNFServidorOffLine(servidor);
+        m_mostradas.servidor = servidor;
+    }
 }
 
 namespace {
@@ -662,8 +709,7 @@ void TFormConfigFiscal::FormClose()
     for (QLineEdit *e : {EditLarguraNFC, EditMargEsqNFC, EditMargCimaNFC, EditMargDirNFC, EditMargBaixoNFC})
         passo([this, e] { EditLarguraNFCExit(e); });
     passo([this] { CheckBoxCertA1Change(); });
-    passo([this] { Config->setNF_Contigencia(CheckBoxContigencia->isChecked()); });
-    passo([this] { Config->setNF_AmbienteProducao(CheckBoxAmbienteProducao->isChecked()); });
+    passo([this] { gravaChavesDaLoja(); });
     passo([this] { EditSenhaCertificadoExit(); });
     passo([this] { EditIDCSCExit(); });
     passo([this] { EditCSC_NFCExit(); });
@@ -672,7 +718,6 @@ void TFormConfigFiscal::FormClose()
         passo([this, e] { EditLarguraNFCExit(e); });
     passo([this] { EditEmailContabilidadeExit(); });
     passo([this] { ComboBoxContabilidadesChange(); });
-    passo([this] { Config->setNFServidorOffLine(ComboBoxServidorOffline->currentIndex()); });
     passo([this] { EditRespTecCNPJExit(); });
     passo([this] { EditRespTecContatoExit(); });
     passo([this] { EditRespTecEmailExit(); });

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/QVPadrao.h"
+#include "app/libConfig.h"
 
 #include <QHash>
+
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -22,6 +25,12 @@ class QPushButton;
 // enciphered. Closing the screen, however it is closed, stores every control
 // again; a value that cannot be stored is reported and the others are still
 // stored.
+//
+// The shop's switches (contingency, its server, the environment) are shown as
+// they are stored when the screen opens, and the certificate data it loads is
+// read on that reading; a switch is written only when its operator changes it
+// from what the screen shows: what another terminal switched while the screen
+// was open is never undone by it.
 class TFormConfigFiscal : public TQVPadrao
 {
     Q_OBJECT
@@ -78,6 +87,20 @@ private:
     void montaRespTec(QGridLayout *g);
     void ligaEventos();
     void ligaCaixas(bool ligado);
+    // Writes each of the shop's switches whose control the operator changed from
+    // what the screen shows, over the stored values read again; the screen then
+    // shows what was written.
+    void gravaChavesDaLoja();
+
+    // The shop's switches as the screen showed them (-1: a server that could not be read).
+    struct ChavesMostradas {
+        bool contigencia = false;
+        bool producao = false;
+        int servidor = -1;
+    };
+    ChavesMostradas m_mostradas;
+    // The screen's reading of the switches, held while it is open.
+    std::optional<TChavesDaLoja> m_leituraChaves;
 
     bool m_fechado = false;
     QLineEdit *EditLocalCertificadoA1, *EditLocalSchemas, *EditLocalLogoNFe, *EditLocalArquivosFiscais;

@@ -633,6 +633,7 @@ void TFiscal::SalvarTotais()
 void TFiscal::GerarNFe(TZIDeNFe &componente, bool validar, QString *avisos)
 {
     TConfig &cfg = config();
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
     const int idNF = ID_NF;
     LimparCampos();
     ID_NF = idNF;

@@ -50,6 +50,7 @@ const TabelaLateral TabelasLaterais[] = {
 
 bool TFiscal::InutilizarNF()
 {
+    const TChavesDaLoja chaves(config()); // the shop's switches as stored now, for the whole road
     TDataModulo &d = dm();
     TFbQuery &q = d.Consulta(QStringLiteral("SELECT SERIE, NNF, MOD FROM NF WHERE ID = :ID"), {{"ID", ID_NF}},
                            QStringLiteral("Erro ao inutilizar a NF!\r"));

@@ -221,6 +221,7 @@ int TFiscal::gravaNFDaVenda(int venda, int modelo, int cliente)
 
 void TFiscal::GerarNFDaVenda(bool transmitir)
 {
+    const TChavesDaLoja chaves(config()); // the shop's switches as stored now, for the whole road
     const int venda = ID_VENDA;
     const int modelo = Modelo;
     TDataModulo &d = dm();

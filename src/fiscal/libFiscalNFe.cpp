@@ -18,6 +18,7 @@ void TFiscal::ExigirCertificadoA1(TConfig &cfg)
 bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
 {
     TConfig &cfg = config();
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
     TConfiguracoesNFe &conf = nfe.Configuracoes();
 
     // Environment, certificate, CA bundle, responsible technician: as every fiscal

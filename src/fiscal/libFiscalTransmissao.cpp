@@ -402,6 +402,7 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     if (modelo == 0)
         return;
     TConfig &cfg = config();
+    const TChavesDaLoja chaves(cfg); // the shop's switches as stored now, for the whole road
     TZIDeNFe nfe;
     LimparCampos();
     ID_NF = idNF;

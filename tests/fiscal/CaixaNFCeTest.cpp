@@ -5,6 +5,7 @@
 
 #include "AjudaEscritor.h"
 #include "app/RegistroFormularios.h"
+#include "database/TipoConexao.h"
 #include "fiscal/ConexoesFiscais.h"
 #include "fiscal/UnitNF.h"
 #include "fiscal/libFiscal.h"
@@ -447,6 +448,64 @@ TEST_F(CaixaNFCe, ContingenciaSemRespostaContinuaCom99ESuaChave)
     EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
     EXPECT_EQ(daVenda(venda, "CHAVE").asString(), chave);
 }
+
+// Contingency is the shop's switch: switched at another terminal of the database, it
+// holds at this register from the next sale on, without a restart. Switched on there,
+// the sale's NFC-e is issued offline (99, tpEmis 9, nothing sent, the receipt printed);
+// switched off there, the sale's NFC-e goes to the authority.
+struct CasoVendaOutroTerminal {
+    const char *nome;
+    bool aqui, noOutro; // contingency as this register loaded it, and as the other stores it
+};
+void PrintTo(const CasoVendaOutroTerminal &c, std::ostream *os) { *os << c.nome; }
+
+class VendaComAContingenciaDoOutroTerminal : public CaixaNFCe,
+                                              public ::testing::WithParamInterface<CasoVendaOutroTerminal>
+{
+};
+
+TEST_P(VendaComAContingenciaDoOutroTerminal, NotaDaVendaSegueOQueEstaGuardado)
+{
+    const CasoVendaOutroTerminal &c = GetParam();
+    autoriza(100, "Autorizado o uso da NF-e");
+    term.config->setNF_Contigencia(c.aqui);
+    // The other register: its own program folder and settings, the same database.
+    Terminal outro;
+    outro.abre(term.pasta.filePath(S("db.fdb")), tcWindowsLocalEmbarcado, 2);
+    if (HasFatalFailure())
+        return;
+    outro.config->setNF_Contigencia(c.noOutro);
+    ASSERT_EQ(term.config->NF_Contigencia(), c.aqui); // as this register loaded it
+
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    const int venda = vendaUnica();
+    vendaGravadaECaixaVazio(venda);
+    const QString chave = daVenda(venda, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    if (c.noOutro) {
+        EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+        EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 99) << daVenda(venda, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(daVenda(venda, "XMOTIVO").asString(), S("Gerada em contingência, transmitir o mais rápido possível!"));
+        EXPECT_EQ(chave.mid(34, 1), S("9"));
+        EXPECT_EQ(tag(daVenda(venda, "XML").asString(), S("tpEmis")), S("9"));
+        EXPECT_FALSE(impressos.isEmpty());
+    } else {
+        ASSERT_EQ(sefaz->requisicoes().size(), 1);
+        EXPECT_EQ(entre(sefaz->requisicoes()[0].corpo, "tpEmis"), "1");
+        EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 100) << daVenda(venda, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(chave.mid(34, 1), S("1"));
+    }
+    EXPECT_EQ(term.config->NF_Contigencia(), c.noOutro);
+}
+
+INSTANTIATE_TEST_SUITE_P(, VendaComAContingenciaDoOutroTerminal,
+                         ::testing::Values(CasoVendaOutroTerminal{"LigadaNoOutro", false, true},
+                                           CasoVendaOutroTerminal{"DesligadaNoOutro", true, false}),
+                         [](const ::testing::TestParamInfo<CasoVendaOutroTerminal> &i) {
+                             return std::string(i.param.nome);
+                         });
 
 TEST_F(CaixaNFCe, RejeicaoGuardaAVendaEAvisaOCaixaComOCodigoEOMotivo)
 {

@@ -80,6 +80,7 @@ std::optional<TindIEDest> IndicadorIE(int codigo)
 TCTe &NovoDocumento(TConfig &cfg, TDataModulo &dm, DocumentoTransporte::TTabela tabela, int id, TZIDeCTe &componente,
                     const Identificacao &ident, const QDateTime &agora, const std::function<int()> &sorteia)
 {
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
     // The key given to the row by an earlier build: a rebuild keeps its code.
     const QString chaveGuardada = ChaveGuardada(dm, tabela, id);
     TCTe &c = componente.Conhecimentos().Add()->CTe();
@@ -155,6 +156,7 @@ void PreencheRespTec(TConfig &cfg, TinfRespTec &resp)
 
 void Configura(TConfig &cfg, TZIDeCTe &componente, TModeloCTe modelo, const QString &pasta, bool visualizar)
 {
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
     TConfiguracoesCTe &conf = componente.Configuracoes();
 
     // The library choice first: it sets the three back-ends together, and the

@@ -59,6 +59,7 @@ bool TCTE::Transmitir(int id, int statusDaLista) { return transmite(id, statusDa
 
 bool TCTE::transmite(int id, std::optional<int> statusDaLista)
 {
+    const TChavesDaLoja chaves(config()); // the shop's switches as stored now, for the whole road
     Limpar();
     ID_CTE = id;
     const CTeComum::Transmissao t{TTabela::CTE, kNome, m_linha,

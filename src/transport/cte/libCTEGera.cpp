@@ -30,6 +30,7 @@ void TCTE::GerarCTe(TZIDeCTe &componente, bool validar, QStringList *avisos)
 {
     Limpeza limpeza{*this};
     TConfig &cfg = config();
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
     const int id = ID_CTE;
     Limpar();
     ID_CTE = id;
@@ -174,6 +175,7 @@ void TCTE::GerarCTe(TZIDeCTe &componente, bool validar, QStringList *avisos)
 
 void TCTE::ConfigurarCTe(TZIDeCTe &componente)
 {
+    const TChavesDaLoja chaves(config()); // the caller's reading of the shop's switches, or one of its own
     // The print preview in homologation.
     CTeComum::Configura(config(), componente, TModeloCTe::moCTe, QStringLiteral("CTe"),
                         !config().NF_AmbienteProducao());

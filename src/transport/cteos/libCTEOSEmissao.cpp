@@ -52,6 +52,7 @@ bool TCTEOS::Transmitir(int id, int statusDaLista) { return transmite(id, status
 
 bool TCTEOS::transmite(int id, std::optional<int> statusDaLista)
 {
+    const TChavesDaLoja chaves(config()); // the shop's switches as stored now, for the whole road
     ID_CTEOS = id;
     const CTeComum::Transmissao t{TTabela::CTEOS, kNome, m_linha,
                                   [this](TZIDeCTe &c) { GerarCTeOS(c, true); },

@@ -17,6 +17,7 @@ using namespace cte;
 void TCTEOS::GerarCTeOS(TZIDeCTe &componente, bool validar, QStringList *avisos)
 {
     TConfig &cfg = config();
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
     Carregar();
     const QDateTime agora = Agora();
 
@@ -95,6 +96,7 @@ void TCTEOS::GerarCTeOS(TZIDeCTe &componente, bool validar, QStringList *avisos)
 
 void TCTEOS::ConfigurarCTe(TZIDeCTe &componente)
 {
+    const TChavesDaLoja chaves(config()); // the caller's reading of the shop's switches, or one of its own
     // The print preview in production only (the CT-e's is the other way round).
     CTeComum::Configura(config(), componente, TModeloCTe::moCTeOS, QStringLiteral("CTeOS"),
                         config().NF_AmbienteProducao());

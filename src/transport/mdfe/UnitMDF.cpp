@@ -356,6 +356,7 @@ void TFormMDF::btnEmailClick()
 
 void TFormMDF::btnExcluirClick()
 {
+    const TChavesDaLoja chaves(Config); // the contingency told below is the shop's as stored now
     const int id = linhaInt("ID");
     if (VerificaStatus(linhaInt("CSTAT")))
         return;

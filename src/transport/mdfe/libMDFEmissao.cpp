@@ -228,6 +228,7 @@ void TMDF::enviaGuardado(TZIDeMDFe &componente)
 void TMDF::Transmite(int id, int cstat)
 {
     TConfig &cfg = config();
+    const TChavesDaLoja chaves(cfg); // the shop's switches as stored now, for the whole road
     TZIDeMDFe componente;
     ID_MDF = id;
     QBuffer guardado;

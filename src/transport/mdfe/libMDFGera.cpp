@@ -235,6 +235,7 @@ int TMDF::codigoNumerico() const
 
 void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
 {
+    const TChavesDaLoja chaves(config()); // the caller's reading of the shop's switches, or one of its own
     Carrega();
     MontagemMDFe b{*this, config(), componente.Manifestos().Add()->MDFe()};
     identificacao(b, codigoNumerico());
@@ -265,6 +266,7 @@ void TMDF::GeraMDFe(TZIDeMDFe &componente, bool validar)
 void TMDF::ConfiguraMDFe(TZIDeMDFe &componente)
 {
     TConfig &cfg = config();
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
     TConfiguracoesMDFe &conf = componente.Configuracoes();
 
     // The library choice first: it sets the three back-ends together, and the

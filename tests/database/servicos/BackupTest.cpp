@@ -207,6 +207,57 @@ TEST_F(Backup, ModosDeRede)
     EXPECT_TRUE(servicos.enviados.isEmpty());
 }
 
+// The network mode's backup reaches the server's service manager as the program's
+// own connection reaches the server: by its address, and by its port when the
+// server listens on another than the usual one. A failure still says so first.
+struct CasoPortaServidor {
+    const char *nome;
+    int porta;
+    const char *servico;
+};
+void PrintTo(const CasoPortaServidor &c, std::ostream *os) { *os << c.nome; }
+
+class BackupNaPortaDoServidor : public Backup, public ::testing::WithParamInterface<CasoPortaServidor>
+{
+};
+
+TEST_P(BackupNaPortaDoServidor, GerenciadorDeServicosNoEnderecoEPortaDaConexao)
+{
+    const CasoPortaServidor &c = GetParam();
+    fecha();
+    ctx.tipo = tcRedeLocal;
+    ctx.ip = QStringLiteral(" 127.0.0.1 ");
+    ctx.porta = c.porta;
+    ctx.local = QStringLiteral("/srv/dados/db.fdb");
+    ctx.senha = QStringLiteral("segredo");
+    for (const int codigo : {0, 1}) {
+        SCOPED_TRACE(codigo == 0 ? "a ferramenta conclui" : "a ferramenta falha");
+        QFile::remove(registro);
+        TQVBackup::ProgramaGbak = ferramentaFalsa(codigo, 0);
+        TQVBackup b(ctx, servicos);
+        RoteiroDialogos roteiro;
+        if (codigo != 0)
+            roteiro.espera(Dialogos::Tipo::Aviso, QStringLiteral("Falha ao realizar o backup do banco de dados!"));
+        EXPECT_EQ(b.Executa(), codigo == 0);
+        EXPECT_TRUE(roteiro.cumprido());
+        if (codigo != 0) {
+            ASSERT_EQ(roteiro.textos().size(), 1);
+            EXPECT_TRUE(roteiro.textos().first().startsWith(QStringLiteral("Falha ao realizar o backup do banco de dados!")))
+                << roteiro.textos().first().toStdString();
+        }
+        EXPECT_EQ(registrado().toStdString(),
+                  QStringLiteral("[-b][-v][-se][%1][/srv/dados/db.fdb][%2]\nSYSDBA/segredo\n")
+                      .arg(QString::fromLatin1(c.servico), b.ArquivoBackup())
+                      .toStdString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, BackupNaPortaDoServidor,
+                         ::testing::Values(CasoPortaServidor{"PortaPropria", 3051, "127.0.0.1/3051:service_mgr"},
+                                           CasoPortaServidor{"PortaDeOutroServidor", 13050, "127.0.0.1/13050:service_mgr"},
+                                           CasoPortaServidor{"PortaUsual", 3050, "127.0.0.1:service_mgr"}),
+                         [](const ::testing::TestParamInfo<CasoPortaServidor> &i) { return std::string(i.param.nome); });
+
 TEST_F(Backup, RodizioGuardaSete)
 {
     struct Caso {

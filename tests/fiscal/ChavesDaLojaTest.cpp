@@ -1,0 +1,349 @@
+// The shop's switches (contingency, its server, the environment) on two terminals of
+// one database. Another terminal, a second program object on the same database,
+// switches one; this terminal, which loaded its settings before, decides its next
+// document on the switch as stored, without a restart, and its fiscal settings show
+// and keep what is stored.
+#include "FixturaTelaNF.h"
+
+#include "app/RegistroFormularios.h"
+#include "database/TipoConexao.h"
+#include "fiscal/UnitConfigFiscal.h"
+#include "platform/core/Literais.h"
+#include "testutil/telas/Telas.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+using ::Literais::S;
+
+const char *const MotivoContingencia = "Gerada em contingência, transmitir o mais rápido possível!";
+const char *const AvisoModoContingencia = "O sistema se encontra em modo de \"CONTINGÊNCIA\"";
+
+class ChavesDaLojaNF : public TelaNF
+{
+protected:
+    void SetUp() override
+    {
+        TelaNF::SetUp();
+        if (HasFatalFailure())
+            return;
+        TFormNF::setAguardar([](int) {});
+        TRegistroFormularios::limpa();
+        // The other terminal: its own program folder and settings, the same database.
+        outro.abre(term.pasta.filePath(S("db.fdb")), tcWindowsLocalEmbarcado, 2);
+        if (HasFatalFailure())
+            return;
+        ConfiguraEmissorTeste(*outro.config, pasta.path());
+        outro.config->setNF_Local_Arquivos(pasta.filePath(S("docs-outro")));
+    }
+    void TearDown() override
+    {
+        roteiro->aoMostrar({});
+        tela.reset();
+        TFormNF::setAguardar({});
+        TRegistroFormularios::limpa();
+        TelaNF::TearDown();
+    }
+
+    // The other terminal stores a switch as its fiscal settings do: over the value
+    // stored now.
+    void outroMuda(void (TConfig::*setter)(bool), bool valor)
+    {
+        outro.config->LeChavesDaLoja();
+        (outro.config.get()->*setter)(valor);
+    }
+    void outroMudaServidor(int servidor)
+    {
+        outro.config->LeChavesDaLoja();
+        outro.config->setNFServidorOffLine(servidor);
+    }
+    QString guardado(const char *campo)
+    {
+        return valor(S("SELECT VALOR FROM CONFIG WHERE CAMPO = :C"), {{"C", S(campo)}}).asString();
+    }
+    // This terminal's list on NF `id`, pressing "Transmitir"; the warnings shown meanwhile.
+    QString transmiteNaLista(int id, int modelo)
+    {
+        TelaNF::abre().setModeloIndice(modelo == 65 ? 1 : 0);
+        seleciona(id);
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        clica("btnTransmitir");
+        roteiro->aceitaAvisos(false);
+        tela.reset();
+        return roteiro->textos().mid(antes).join(S(" | "));
+    }
+    static QString tag(const QString &xml, const char *nome)
+    {
+        const QRegularExpression re(S("<%1>([^<]*)</%1>").arg(S(nome)));
+        return re.match(xml).captured(1);
+    }
+    // The emission type in an access key.
+    static QString tipoNaChave(const QString &chave) { return chave.mid(34, 1); }
+
+    Terminal outro;
+};
+
+// ---------------------------------------------------------------- "Transmitir" from the NF list
+
+// Contingency switched at the other terminal holds at this one from the next note on.
+// Switched on: this terminal's "Transmitir" of an NFC-e draft issues it offline (99,
+// tpEmis 9, printed, nothing sent). Switched off: its "Transmitir" of an NFC-e it issued
+// in contingency sends it as it was signed, instead of refusing it.
+TEST_F(ChavesDaLojaNF, ContingenciaLigadaNoOutroTerminalEmiteORascunhoOffline)
+{
+    ASSERT_FALSE(term.config->NF_Contigencia());
+    const int id = nota(65);
+    outroMuda(&TConfig::setNF_Contigencia, true);
+    impressos.clear();
+
+    const QString ditos = transmiteNaLista(id, 65);
+    EXPECT_TRUE(pedidos("/a").isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString() << ditos.toStdString();
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), S(MotivoContingencia));
+    EXPECT_EQ(tipoNaChave(col(id, "CHAVE").asString()), S("9"));
+    const QString xml = col(id, "XML").asString();
+    EXPECT_EQ(tag(xml, "tpEmis"), S("9"));
+    EXPECT_FALSE(tag(xml, "xJust").isEmpty());
+    // The consumer's copy and the establishment's.
+    EXPECT_EQ(impressos.size(), 2);
+}
+
+TEST_F(ChavesDaLojaNF, ContingenciaDesligadaNoOutroTerminalTransmiteANotaDeContingencia)
+{
+    term.config->setNF_Contigencia(true);
+    const int id = nota(65);
+    transmiteNaLista(id, 65);
+    ASSERT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+    const QString chave = col(id, "CHAVE").asString();
+    const QString assinada = col(id, "XML").asString();
+    ASSERT_TRUE(pedidos("/a").isEmpty());
+
+    outroMuda(&TConfig::setNF_Contigencia, false);
+    ASSERT_TRUE(term.config->NF_Contigencia()); // as this terminal last read it
+    const QString ditos = transmiteNaLista(id, 65);
+    EXPECT_FALSE(ditos.contains(S(AvisoModoContingencia))) << ditos.toStdString();
+    ASSERT_EQ(pedidos("/a").size(), 1);
+    const QByteArray enviado = pedidos("/a").last().corpo;
+    EXPECT_TRUE(enviado.contains("Id=\"NFe" + chave.toLatin1() + "\""));
+    EXPECT_EQ(entre(enviado, "tpEmis"), "9");
+    EXPECT_EQ(entre(enviado, "SignatureValue"), entre(assinada.toUtf8(), "SignatureValue"));
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_FALSE(term.config->NF_Contigencia());
+}
+
+// A road decides on its start's reading to its end. While this terminal's "Transmitir"
+// asks for the consumer's document (inside the build, after the emission type was
+// decided), the other terminal switches contingency on: this note still goes as a
+// normal one, sent and authorised, never stored as a contingency note of a normal
+// document. The next note is issued in contingency.
+TEST_F(ChavesDaLojaNF, UmaEstradaDecideSobreALeituraDoSeuInicio)
+{
+    executa(S("UPDATE CLIENTES SET CPF = '', CNPJ = '' WHERE ID = 1"));
+    const int primeira = nota(65);
+    const int segunda = nota(65);
+    const QString pedido = S("Informe o CNPJ ou CPF do consumidor");
+    auto feito = std::make_shared<bool>(false);
+    roteiro->aoMostrar([this, pedido, feito](const Dialogos::Pedido &p) {
+        if (*feito || p.tipo != Dialogos::Tipo::EntradaCNPJCPF || !(p.instrucao + u'\n' + p.texto).contains(pedido))
+            return;
+        *feito = true;
+        outroMuda(&TConfig::setNF_Contigencia, true);
+    });
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, pedido, false);
+    transmiteNaLista(primeira, 65);
+    roteiro->aoMostrar({});
+    ASSERT_TRUE(*feito);
+    ASSERT_EQ(guardado("NF_CONTIGENCIA"), S("TRUE"));
+    ASSERT_EQ(pedidos("/a").size(), 1);
+    EXPECT_EQ(entre(pedidos("/a").last().corpo, "tpEmis"), "1");
+    EXPECT_EQ(col(primeira, "CSTAT").asInteger(), 100) << col(primeira, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(tipoNaChave(col(primeira, "CHAVE").asString()), S("1"));
+
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, pedido, false);
+    transmiteNaLista(segunda, 65);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(pedidos("/a").size(), 1);
+    EXPECT_EQ(col(segunda, "CSTAT").asInteger(), 99) << col(segunda, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(tipoNaChave(col(segunda, "CHAVE").asString()), S("9"));
+}
+
+// ---------------------------------------------------------------- the builder called alone
+
+// The builder and the component's set-up, called by a road of their own, read the
+// switches as stored too: the emission type, the contingency server and the environment
+// the other terminal chose.
+struct CasoMontagem {
+    const char *nome;
+    int modelo;
+    bool contingencia, producao;
+    int servidor; // -1: as the company's state has it
+    const char *tpEmis, *tpAmb;
+    TZIDeTipoEmissao forma;
+    TZIDeTipoAmbiente ambiente;
+};
+void PrintTo(const CasoMontagem &c, std::ostream *os) { *os << c.nome; }
+
+class MontagemComAsChavesDoOutro : public ChavesDaLojaNF, public ::testing::WithParamInterface<CasoMontagem>
+{
+};
+
+TEST_P(MontagemComAsChavesDoOutro, TipoDeEmissaoEAmbienteComoGuardados)
+{
+    const CasoMontagem &c = GetParam();
+    // This terminal holds normal emission in homologation, served by the other
+    // contingency server than the case's.
+    if (c.servidor >= 0)
+        term.config->setNFServidorOffLine(1 - c.servidor);
+    const int id = nota(c.modelo);
+    if (c.servidor >= 0)
+        outroMudaServidor(c.servidor);
+    outroMuda(&TConfig::setNF_Contigencia, c.contingencia);
+    outroMuda(&TConfig::setNF_AmbienteProducao, c.producao);
+
+    TZIDeNFe nfe;
+    TFiscal f(term.dm.get(), term.config.get());
+    f.ID_NF = id;
+    f.GerarNFe(nfe, false);
+    const QString xml = nfe.NotasFiscais().Items(0)->XMLAssinado();
+    EXPECT_EQ(tag(xml, "tpEmis"), S(c.tpEmis));
+    EXPECT_EQ(tag(xml, "tpAmb"), S(c.tpAmb));
+    EXPECT_EQ(nfe.Configuracoes().Geral().FormaEmissao(), c.forma);
+    EXPECT_EQ(nfe.Configuracoes().WebServices().Ambiente(), c.ambiente);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , MontagemComAsChavesDoOutro,
+    ::testing::Values(CasoMontagem{"NFCeOffline", 65, true, false, -1, "9", "2", TZIDeTipoEmissao::teOffLine,
+                                   TZIDeTipoAmbiente::taHomologacao},
+                      CasoMontagem{"NFeNoSVCAN", 55, true, false, 1, "6", "2", TZIDeTipoEmissao::teSVCAN,
+                                   TZIDeTipoAmbiente::taHomologacao},
+                      CasoMontagem{"NFeNoSVCRS", 55, true, false, 0, "7", "2", TZIDeTipoEmissao::teSVCRS,
+                                   TZIDeTipoAmbiente::taHomologacao},
+                      CasoMontagem{"NFeEmProducao", 55, false, true, -1, "1", "1", TZIDeTipoEmissao::teNormal,
+                                   TZIDeTipoAmbiente::taProducao}),
+    [](const ::testing::TestParamInfo<CasoMontagem> &i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------- "Configurações Fiscais"
+
+// Each switch as the other terminal stored it: the screen opened afterwards shows it,
+// and saving another setting there leaves it as stored.
+struct CasoTela {
+    const char *nome;
+    const char *campo;
+    const char *guardado;
+};
+void PrintTo(const CasoTela &c, std::ostream *os) { *os << c.nome; }
+
+class TelaComAsChavesDoOutro : public ChavesDaLojaNF, public ::testing::WithParamInterface<CasoTela>
+{
+};
+
+TEST_P(TelaComAsChavesDoOutro, MostraOGuardadoESalvarOutraCoisaNaoODesfaz)
+{
+    const CasoTela &c = GetParam();
+    term.config->setNFServidorOffLine(0);
+    const QString campo = S(c.campo);
+    if (campo == S("NF_SERVIDOR_OFFLINE"))
+        outroMudaServidor(1);
+    else if (campo == S("NF_CONTIGENCIA"))
+        outroMuda(&TConfig::setNF_Contigencia, true);
+    else
+        outroMuda(&TConfig::setNF_AmbienteProducao, true);
+    ASSERT_EQ(guardado(c.campo), S(c.guardado));
+
+    {
+        TFormConfigFiscal configuracoes;
+        ASSERT_TRUE(Telas::ativa(&configuracoes));
+        auto *contingencia = configuracoes.findChild<QCheckBox *>(S("CheckBoxContigencia"));
+        auto *producao = configuracoes.findChild<QCheckBox *>(S("CheckBoxAmbienteProducao"));
+        auto *servidor = configuracoes.findChild<QComboBox *>(S("ComboBoxServidorOffline"));
+        ASSERT_TRUE(contingencia && producao && servidor);
+        EXPECT_EQ(contingencia->isChecked(), campo == S("NF_CONTIGENCIA"));
+        EXPECT_EQ(producao->isChecked(), campo == S("NF_AMBIENTE_PRODUCAO"));
+        EXPECT_EQ(servidor->currentIndex(), campo == S("NF_SERVIDOR_OFFLINE") ? 1 : 0);
+        // The operator changes a margin of the receipt and closes.
+        auto *margem = configuracoes.findChild<QLineEdit *>(S("EditMargEsqNFC"));
+        ASSERT_TRUE(margem);
+        margem->setText(S("7"));
+        configuracoes.close();
+    }
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(term.config->NF_Cupom_Margem_Esq(), 7);
+    EXPECT_EQ(guardado(c.campo), S(c.guardado));
+    EXPECT_EQ(guardado("NF_CONTIGENCIA") == S("TRUE"), campo == S("NF_CONTIGENCIA"));
+    EXPECT_EQ(guardado("NF_AMBIENTE_PRODUCAO") == S("TRUE"), campo == S("NF_AMBIENTE_PRODUCAO"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TelaComAsChavesDoOutro,
+                         ::testing::Values(CasoTela{"Contingencia", "NF_CONTIGENCIA", "TRUE"},
+                                           CasoTela{"AmbienteDeProducao", "NF_AMBIENTE_PRODUCAO", "TRUE"},
+                                           CasoTela{"ServidorNacional", "NF_SERVIDOR_OFFLINE", "1"}),
+                         [](const ::testing::TestParamInfo<CasoTela> &i) { return std::string(i.param.nome); });
+
+// The other terminal switches contingency on while this terminal's screen is open; the
+// operator there changes only the environment, which is written over the switches as
+// stored then. Closing leaves the other terminal's contingency as it stored it.
+TEST_F(ChavesDaLojaNF, TelaAbertaNaoDesfazOQueOOutroTrocouMeioTempo)
+{
+    {
+        TFormConfigFiscal configuracoes;
+        ASSERT_TRUE(Telas::ativa(&configuracoes));
+        auto *contingencia = configuracoes.findChild<QCheckBox *>(S("CheckBoxContigencia"));
+        auto *producao = configuracoes.findChild<QCheckBox *>(S("CheckBoxAmbienteProducao"));
+        ASSERT_TRUE(contingencia && producao);
+        EXPECT_FALSE(contingencia->isChecked());
+        outroMuda(&TConfig::setNF_Contigencia, true);
+        // The operator reloads the certificate data and switches the environment.
+        configuracoes.findChild<QPushButton *>(S("btnCarregarDadosCertificado"))->click();
+        producao->click();
+        ASSERT_TRUE(producao->isChecked());
+        EXPECT_FALSE(contingencia->isChecked());
+        configuracoes.close();
+    }
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(guardado("NF_CONTIGENCIA"), S("TRUE"));
+    EXPECT_EQ(guardado("NF_AMBIENTE_PRODUCAO"), S("TRUE"));
+}
+
+// A contingency server stored as something that is not a number is no server: a road
+// that decides on the switches stops before building anything and says which setting;
+// the fiscal settings say it too, show no server, store none unless the operator
+// chooses one, and store the one chosen.
+TEST_F(ChavesDaLojaNF, ServidorGuardadoQueNaoEhNumeroNaoEhUsadoEEhDitoPeloNome)
+{
+    const int id = nota(65);
+    outro.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S("RS"));
+    roteiro->espera(Dialogos::Tipo::Erro, S("NF_SERVIDOR_OFFLINE"));
+    const QString ditos = transmiteNaLista(id, 65);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_TRUE(ditos.contains(S("A configuração NF_SERVIDOR_OFFLINE gravada no banco (\"RS\") não é um número "
+                                 "válido")))
+        << ditos.toStdString();
+    EXPECT_TRUE(pedidos("/a").isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+
+    for (const bool escolhe : {false, true}) {
+        SCOPED_TRACE(escolhe ? "o operador escolhe o servidor" : "o operador não escolhe");
+        roteiro->espera(Dialogos::Tipo::Aviso, S("NF_SERVIDOR_OFFLINE"));
+        TFormConfigFiscal configuracoes;
+        ASSERT_TRUE(Telas::ativa(&configuracoes));
+        EXPECT_TRUE(roteiro->cumprido());
+        auto *servidor = configuracoes.findChild<QComboBox *>(S("ComboBoxServidorOffline"));
+        ASSERT_TRUE(servidor);
+        EXPECT_EQ(servidor->currentIndex(), -1);
+        if (escolhe) {
+            servidor->setCurrentIndex(0);
+            Q_EMIT servidor->activated(0);
+        }
+        configuracoes.close();
+        EXPECT_EQ(guardado("NF_SERVIDOR_OFFLINE"), escolhe ? S("0") : S("RS"));
+    }
+}
+
+} // namespace

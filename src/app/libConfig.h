@@ -191,10 +191,14 @@ public:
     // Reads the shop's three switches again as they are stored, with the load's
     // conversions and defaults (an absent switch reads as its default, an absent
     // server follows the company's state). Writes nothing. Throws EQVConfig when
-    // the database cannot be read (every held value unchanged), or when the stored
-    // server is not a number, naming the key (the two others are then held as read,
-    // the server as unreadable). Needs the database object.
+    // the database cannot be read (every held value unchanged). A stored server that
+    // is not a number is held as unreadable (the two others as read) and told by
+    // ServidorOffLineIlegivel; it throws that text only while contingency is on, the
+    // one state in which a document is built on the server. Needs the database object.
     void LeChavesDaLoja();
+    // What the last reading found wrong with the stored server, naming the key;
+    // empty when it was readable (or absent).
+    QString ServidorOffLineIlegivel() const { return m_servidorIlegivel; }
     QString UltimoNSU() const { return m_UltimoNSU; }
     void setUltimoNSU(const QString &v);
     QString MaxNSU() const { return m_MaxNSU; }
@@ -316,6 +320,7 @@ private:
     int m_NFServidorOffLine = 0, m_ID_Contabilidade = 0;
     // Scopes of TChavesDaLoja open on this object.
     int m_escoposChaves = 0;
+    QString m_servidorIlegivel;
     friend class TChavesDaLoja;
     bool m_NFServidorOffLineSegueUF = false; // loaded without a stored choice
     bool m_NF_Contigencia = false, m_NF_CertA1 = false, m_NF_AmbienteProducao = false,

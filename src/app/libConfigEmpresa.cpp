@@ -294,6 +294,7 @@ void TConfig::LeChavesDaLoja()
     m_NF_Contigencia = logico(Contingencia);
     m_NF_AmbienteProducao = logico(Ambiente);
     const auto servidor = guardados.constFind(QString::fromLatin1(Servidor));
+    m_servidorIlegivel.clear();
     m_NFServidorOffLineSegueUF = servidor == guardados.constEnd();
     if (m_NFServidorOffLineSegueUF)
         return;
@@ -301,9 +302,14 @@ void TConfig::LeChavesDaLoja()
     if (!inteiroEstrito(*servidor, n)) {
         // No server is taken for it: whichever the operator chooses is stored.
         m_NFServidorOffLine = -1;
-        throw EQVConfig(QStringLiteral("A configuração %1 gravada no banco (\"%2\") não é um número válido. Escolha o "
-                                       "servidor de contingência nas Configurações Fiscais.")
-                            .arg(QString::fromLatin1(Servidor), *servidor));
+        m_servidorIlegivel =
+            QStringLiteral("A configuração %1 gravada no banco (\"%2\") não é um número válido. Escolha o "
+                           "servidor de contingência nas Configurações Fiscais.")
+                .arg(QString::fromLatin1(Servidor), *servidor);
+        // Out of contingency no document is built on it: the road goes on.
+        if (m_NF_Contigencia)
+            throw EQVConfig(m_servidorIlegivel);
+        return;
     }
     m_NFServidorOffLine = n;
 }

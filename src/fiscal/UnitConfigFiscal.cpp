@@ -357,6 +357,8 @@ void TFormConfigFiscal::CarregarDados()
     m_leituraChaves.reset();
     try {
         c.LeChavesDaLoja();
+        if (!c.ServidorOffLineIlegivel().isEmpty())
+            TQVBase::Aviso(c.ServidorOffLineIlegivel());
     } catch (const std::exception &e) {
         TQVBase::Aviso(QString::fromUtf8(e.what()));
     }

@@ -310,23 +310,35 @@ TEST_F(ChavesDaLojaNF, TelaAbertaNaoDesfazOQueOOutroTrocouMeioTempo)
     EXPECT_EQ(guardado("NF_AMBIENTE_PRODUCAO"), S("TRUE"));
 }
 
-// A contingency server stored as something that is not a number is no server: a road
-// that decides on the switches stops before building anything and says which setting;
-// the fiscal settings say it too, show no server, store none unless the operator
-// chooses one, and store the one chosen.
+// A contingency server stored as something that is not a number is no server: in
+// contingency a road that decides on the switches stops before building anything and
+// says which setting; out of contingency it uses no server and goes on. The fiscal
+// settings say it too, show no server, store none unless the operator chooses one,
+// and store the one chosen.
 TEST_F(ChavesDaLojaNF, ServidorGuardadoQueNaoEhNumeroNaoEhUsadoEEhDitoPeloNome)
 {
-    const int id = nota(65);
     outro.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S("RS"));
+    {
+        SCOPED_TRACE("fora da contingência");
+        const int id = nota(65);
+        const QString ditos = transmiteNaLista(id, 65);
+        EXPECT_FALSE(ditos.contains(S("NF_SERVIDOR_OFFLINE"))) << ditos.toStdString();
+        EXPECT_EQ(pedidos("/a").size(), 1);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    }
+    const qsizetype enviados = pedidos("/a").size();
+    outro.config->GravaConfig(S("NF_CONTIGENCIA"), S("TRUE"));
+    const int id = nota(65);
     roteiro->espera(Dialogos::Tipo::Erro, S("NF_SERVIDOR_OFFLINE"));
     const QString ditos = transmiteNaLista(id, 65);
     EXPECT_TRUE(roteiro->cumprido());
     EXPECT_TRUE(ditos.contains(S("A configuração NF_SERVIDOR_OFFLINE gravada no banco (\"RS\") não é um número "
                                  "válido")))
         << ditos.toStdString();
-    EXPECT_TRUE(pedidos("/a").isEmpty());
+    EXPECT_EQ(pedidos("/a").size(), enviados);
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
     EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+    outro.config->GravaConfig(S("NF_CONTIGENCIA"), S("FALSE"));
 
     for (const bool escolhe : {false, true}) {
         SCOPED_TRACE(escolhe ? "o operador escolhe o servidor" : "o operador não escolhe");

@@ -162,17 +162,33 @@ TEST_F(ChavesDaLoja, SoOEscopoMaisExternoLe)
 // road's: what the caller runs meanwhile decides on it, even when it failed.
 TEST_F(ChavesDaLoja, LeituraDoChamadorValeParaOQueEleRoda)
 {
+    gravaConfig(*dmB, "NF_CONTIGENCIA", "TRUE");
     gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "RS");
     EXPECT_THROW(a->LeChavesDaLoja(), EQVConfig);
     {
         TChavesDaLoja tela(*a, TChavesDaLoja::JaLidas{});
-        gravaConfig(*dmB, "NF_CONTIGENCIA", "TRUE");
+        gravaConfig(*dmB, "NF_CONTIGENCIA", "FALSE");
         EXPECT_NO_THROW({ TChavesDaLoja certificado(*a); });
-        EXPECT_EQ(deA(), std::make_tuple(false, false, -1));
+        EXPECT_EQ(deA(), std::make_tuple(true, false, -1));
     }
     gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "1");
     TChavesDaLoja proxima(*a);
-    EXPECT_EQ(deA(), std::make_tuple(true, false, 1));
+    EXPECT_EQ(deA(), std::make_tuple(false, false, 1));
+}
+
+// Out of contingency no document is built on the server: one stored as something
+// that is not a number is held as none and told, and the reading goes on.
+TEST_F(ChavesDaLoja, ServidorQueNaoEhNumeroForaDaContingenciaNaoParaAEmissao)
+{
+    gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "RS");
+    EXPECT_NO_THROW({ TChavesDaLoja escopo(*a); });
+    EXPECT_EQ(deA(), std::make_tuple(false, false, -1));
+    EXPECT_TRUE(a->ServidorOffLineIlegivel().contains(QStringLiteral("\"RS\"")))
+        << a->ServidorOffLineIlegivel().toStdString();
+    gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "0");
+    a->LeChavesDaLoja();
+    EXPECT_TRUE(a->ServidorOffLineIlegivel().isEmpty());
+    EXPECT_EQ(deA(), std::make_tuple(false, false, 0));
 }
 
 // The reading runs on a statement of its own: the rows a caller is walking on the

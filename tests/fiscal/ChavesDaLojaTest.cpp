@@ -22,32 +22,9 @@ using ::Literais::S;
 const char *const MotivoContingencia = "Gerada em contingência, transmitir o mais rápido possível!";
 const char *const AvisoModoContingencia = "O sistema se encontra em modo de \"CONTINGÊNCIA\"";
 
-class ChavesDaLojaNF : public TelaNF
+class ChavesDaLojaNF : public TelaNFDoisTerminais
 {
 protected:
-    void SetUp() override
-    {
-        TelaNF::SetUp();
-        if (HasFatalFailure())
-            return;
-        TFormNF::setAguardar([](int) {});
-        TRegistroFormularios::limpa();
-        // The other terminal: its own program folder and settings, the same database.
-        outro.abre(term.pasta.filePath(S("db.fdb")), tcWindowsLocalEmbarcado, 2);
-        if (HasFatalFailure())
-            return;
-        ConfiguraEmissorTeste(*outro.config, pasta.path());
-        outro.config->setNF_Local_Arquivos(pasta.filePath(S("docs-outro")));
-    }
-    void TearDown() override
-    {
-        roteiro->aoMostrar({});
-        tela.reset();
-        TFormNF::setAguardar({});
-        TRegistroFormularios::limpa();
-        TelaNF::TearDown();
-    }
-
     // The other terminal stores a switch as its fiscal settings do: over the value
     // stored now.
     void outroMuda(void (TConfig::*setter)(bool), bool valor)
@@ -83,8 +60,6 @@ protected:
     }
     // The emission type in an access key.
     static QString tipoNaChave(const QString &chave) { return chave.mid(34, 1); }
-
-    Terminal outro;
 };
 
 // ---------------------------------------------------------------- "Transmitir" from the NF list

@@ -36,32 +36,9 @@ using ::Literais::S;
 const char *const Alterada = "Esta NF foi alterada em outro terminal enquanto esta operação aguardava: nada foi gravado.";
 const char *const MotivoContingencia = "Gerada em contingência, transmitir o mais rápido possível!";
 
-class DoisTerminaisNF : public TelaNF
+class DoisTerminaisNF : public TelaNFDoisTerminais
 {
 protected:
-    void SetUp() override
-    {
-        TelaNF::SetUp();
-        if (HasFatalFailure())
-            return;
-        TFormNF::setAguardar([](int) {});
-        TRegistroFormularios::limpa();
-        // The other terminal: its own program folder and settings, the same database.
-        outro.abre(term.pasta.filePath(S("db.fdb")), tcWindowsLocalEmbarcado, 2);
-        if (HasFatalFailure())
-            return;
-        ConfiguraEmissorTeste(*outro.config, pasta.path());
-        outro.config->setNF_Local_Arquivos(pasta.filePath(S("docs-outro")));
-    }
-    void TearDown() override
-    {
-        roteiro->aoMostrar({});
-        tela.reset();
-        TFormNF::setAguardar({});
-        TRegistroFormularios::limpa();
-        TelaNF::TearDown();
-    }
-
     // While the first dialog of kind `tipo` holding `trecho` waits for this terminal's
     // operator, the other terminal runs `acao` (once).
     void duranteODialogo(Dialogos::Tipo tipo, const QString &trecho, std::function<void()> acao)
@@ -124,8 +101,6 @@ protected:
             l << col(id, c).asString();
         return l;
     }
-
-    Terminal outro;
 };
 
 // A table of cases on two terminals: each case type has a `nome`, which names its row.

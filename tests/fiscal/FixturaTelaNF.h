@@ -4,6 +4,8 @@
 // stored notes of NFGuardada.
 #include "FixturaNFGuardada.h"
 
+#include "app/RegistroFormularios.h"
+#include "database/TipoConexao.h"
 #include "fiscal/UnitNF.h"
 #include "fiscal/UnitNF_2.h"
 #include "testutil/telas/Telas.h"
@@ -73,6 +75,37 @@ protected:
     }
 
     std::unique_ptr<TFormNF> tela;
+};
+
+// The same screens with another terminal on the same database: a second program
+// object with its own program folder and settings (terminal 2), made the program's for
+// a scope by NoTerminal. The list waits for nothing.
+class TelaNFDoisTerminais : public TelaNF
+{
+protected:
+    void SetUp() override
+    {
+        TelaNF::SetUp();
+        if (HasFatalFailure())
+            return;
+        TFormNF::setAguardar([](int) {});
+        TRegistroFormularios::limpa();
+        outro.abre(term.pasta.filePath(QStringLiteral("db.fdb")), tcWindowsLocalEmbarcado, 2);
+        if (HasFatalFailure())
+            return;
+        ConfiguraEmissorTeste(*outro.config, pasta.path());
+        outro.config->setNF_Local_Arquivos(pasta.filePath(QStringLiteral("docs-outro")));
+    }
+    void TearDown() override
+    {
+        roteiro->aoMostrar({});
+        tela.reset();
+        TFormNF::setAguardar({});
+        TRegistroFormularios::limpa();
+        TelaNF::TearDown();
+    }
+
+    Terminal outro;
 };
 
 } // namespace

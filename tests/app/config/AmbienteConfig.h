@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/libConfig.h"
+#include "database/QVDB.h"
 #include "platform/core/IniFile.h"
 
 #include <QDir>
@@ -62,4 +63,44 @@ protected:
 
     std::unique_ptr<TConfig> config;
     std::unique_ptr<TDataModulo> dm;
+};
+
+// Terminals A and B share one database; `modo` is written into both Config.ini.
+class DoisTerminais : public ::testing::Test
+{
+protected:
+    void abre(int modo)
+    {
+        ASSERT_TRUE(pastaA.isValid() && pastaB.isValid() && pastaBanco.isValid());
+        AmbienteConfig::usaPastaChave(pastaA.path());
+        // The shared database, created once as a single machine would.
+        {
+            TConfig criador(pastaBanco.path());
+            auto dm = AmbienteConfig::criaBanco(criador);
+        }
+        const QByteArray comum = "TIPO CONEXAO=" + QByteArray::number(modo) + "\nLOCAL BANCO="
+                                 + pastaBanco.filePath("db.fdb").toUtf8() + "\n";
+        AmbienteConfig::escreveArquivo(QDir(pastaA.path()).filePath("Config.ini"),
+                                       "[CONFIGS]\n" + comum + "CAIXA=1\n");
+        AmbienteConfig::escreveArquivo(QDir(pastaB.path()).filePath("Config.ini"),
+                                       "[CONFIGS]\n" + comum + "CAIXA=2\n");
+        a = std::make_unique<TConfig>(pastaA.path());
+        dmA = AmbienteConfig::abreBanco(*a);
+        b = std::make_unique<TConfig>(pastaB.path());
+        dmB = AmbienteConfig::abreBanco(*b);
+        a->Carrega();
+        b->Carrega();
+    }
+
+    void TearDown() override
+    {
+        a.reset();
+        b.reset();
+        dmA.reset();
+        dmB.reset();
+    }
+
+    QTemporaryDir pastaA, pastaB, pastaBanco;
+    std::unique_ptr<TConfig> a, b;
+    std::unique_ptr<TDataModulo> dmA, dmB;
 };

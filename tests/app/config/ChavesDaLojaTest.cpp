@@ -14,45 +14,22 @@ namespace {
 using namespace AmbienteConfig;
 
 // Terminal A reads what terminal B stored.
-class ChavesDaLoja : public ::testing::Test
+class ChavesDaLoja : public DoisTerminais
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(pastaA.isValid() && pastaB.isValid() && pastaBanco.isValid());
-        usaPastaChave(pastaA.path());
-        {
-            TConfig criador(pastaBanco.path());
-            auto dm = criaBanco(criador);
-        }
-        const QByteArray comum = "TIPO CONEXAO=0\nLOCAL BANCO=" + pastaBanco.filePath("db.fdb").toUtf8() + "\n";
-        escreveArquivo(QDir(pastaA.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=1\n");
-        escreveArquivo(QDir(pastaB.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=2\n");
-        a = std::make_unique<TConfig>(pastaA.path());
-        dmA = abreBanco(*a);
-        b = std::make_unique<TConfig>(pastaB.path());
-        dmB = abreBanco(*b);
-        a->Carrega();
+        abre(0);
+        if (HasFatalFailure())
+            return;
         a->setUFEmissor(QStringLiteral("SC")); // served by SVC-AN (1)
         a->setNFServidorOffLine(0);
-        b->Carrega();
-    }
-    void TearDown() override
-    {
-        a.reset();
-        b.reset();
-        dmA.reset();
-        dmB.reset();
     }
     // Contingency, environment and server as A holds them.
     std::tuple<bool, bool, int> deA() const
     {
         return {a->NF_Contigencia(), a->NF_AmbienteProducao(), a->NFServidorOffLine()};
     }
-
-    QTemporaryDir pastaA, pastaB, pastaBanco;
-    std::unique_ptr<TConfig> a, b;
-    std::unique_ptr<TDataModulo> dmA, dmB;
 };
 
 // One stored switch as terminal B left it (`guardado` null: no row), read by A, which

@@ -40,44 +40,6 @@ const Modelo Modelos[] = {
     {"MDFe58", "MDF_NUMERO", &TConfig::NumeroMDF, &TConfig::setNumeroMDF, &TConfig::ReservaNumeroMDF},
 };
 
-// Terminals A and B share one database; `modo` is written into both Config.ini.
-class DoisTerminais : public ::testing::Test
-{
-protected:
-    void abre(int modo)
-    {
-        ASSERT_TRUE(pastaA.isValid() && pastaB.isValid() && pastaBanco.isValid());
-        usaPastaChave(pastaA.path());
-        // The shared database, created once as a single machine would.
-        {
-            TConfig criador(pastaBanco.path());
-            auto dm = criaBanco(criador);
-        }
-        const QByteArray comum = "TIPO CONEXAO=" + QByteArray::number(modo) + "\nLOCAL BANCO="
-                                 + pastaBanco.filePath("db.fdb").toUtf8() + "\n";
-        escreveArquivo(QDir(pastaA.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=1\n");
-        escreveArquivo(QDir(pastaB.path()).filePath("Config.ini"), "[CONFIGS]\n" + comum + "CAIXA=2\n");
-        a = std::make_unique<TConfig>(pastaA.path());
-        dmA = abreBanco(*a);
-        b = std::make_unique<TConfig>(pastaB.path());
-        dmB = abreBanco(*b);
-        a->Carrega();
-        b->Carrega();
-    }
-
-    void TearDown() override
-    {
-        a.reset();
-        b.reset();
-        dmA.reset();
-        dmB.reset();
-    }
-
-    QTemporaryDir pastaA, pastaB, pastaBanco;
-    std::unique_ptr<TConfig> a, b;
-    std::unique_ptr<TDataModulo> dmA, dmB;
-};
-
 class NumeracaoPorModelo : public DoisTerminais, public ::testing::WithParamInterface<Modelo> {};
 
 TEST_P(NumeracaoPorModelo, NetworkModeReadsTheCounterAgainAndKeepsTheHeldValue)

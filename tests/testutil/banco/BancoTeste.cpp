@@ -77,12 +77,7 @@ OutroTerminal::~OutroTerminal()
 void OutroTerminal::executa(const QString &sql, const TParametros &params)
 {
     try {
-        m_query->fecha();
-        m_query->setSQL(sql);
-        for (const auto &[n, v] : params)
-            m_query->setParam(n, v);
-        m_query->executa();
-        m_query->fecha();
+        segura(sql, params);
         m_transacao.commit();
     } catch (const ErroBanco &) {
         m_query->fecha();

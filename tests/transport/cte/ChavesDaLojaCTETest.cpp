@@ -1,65 +1,31 @@
-// The shop's switches (contingency, the environment) on two terminals of one database,
-// read by the CT-e build: another terminal, a second program object on the same
-// database, switches one; this terminal, which loaded its settings before, builds its
-// next CT-e on the switch as stored, without a restart.
+// The CT-e build decides on the shop's switches as stored at another terminal.
+#include "ChavesDaLojaCTe.h"
 #include "FixturaCTE.h"
-
-#include "cte/component/Conhecimentos.h"
-#include "cte/component/ZIDeCTe.h"
-#include "database/TipoConexao.h"
-#include "testutil/schemas/ValidacaoSchema.h"
 
 namespace {
 
-struct CasoConhecimento {
-    const char *nome;
-    bool contingencia, producao; // as the other terminal stores them
-    const char *tpEmis, *tpAmb;
-    TZIDeTipoEmissao forma;
-    TZIDeTipoAmbiente ambiente;
-};
-void PrintTo(const CasoConhecimento &c, std::ostream *os) { *os << c.nome; }
-
-class ConhecimentoComAsChavesDoOutro : public EmissaoCTE, public ::testing::WithParamInterface<CasoConhecimento>
+class ConhecimentoComAsChavesDoOutro : public EmissaoCTE, public ::testing::WithParamInterface<ChavesDaLojaCTe::Caso>
 {
 };
 
 TEST_P(ConhecimentoComAsChavesDoOutro, MontagemComoGuardado)
 {
-    const CasoConhecimento &c = GetParam();
     ASSERT_FALSE(cfg().NF_Contigencia());
     ASSERT_FALSE(cfg().NF_AmbienteProducao());
     partes();
     const int id = linha(1, 1);
     filhos(id, 1, 1);
-    // The other terminal stores the switches as its fiscal settings do: over the
-    // values stored now.
-    Terminal outro;
-    outro.abre(term.pasta.filePath(QStringLiteral("db.fdb")), tcWindowsLocalEmbarcado, 2);
+    ChavesDaLojaCTe::OutroGuarda(term, GetParam());
     if (HasFatalFailure())
         return;
-    outro.config->LeChavesDaLoja();
-    outro.config->setNF_Contigencia(c.contingencia);
-    outro.config->setNF_AmbienteProducao(c.producao);
 
     cte::TZIDeCTe componente;
     TCTE conhecimento = cte();
     conhecimento.ID_CTE = id;
     conhecimento.GerarCTe(componente, false);
-    const QByteArray xml = componente.Conhecimentos().Items(0)->XMLAssinado().toUtf8();
-    const char *const ns = "http://www.portalfiscal.inf.br/cte";
-    EXPECT_EQ(TextosXPath(xml, "//c:ide/c:tpEmis", "c", ns), QStringList{QString::fromLatin1(c.tpEmis)});
-    EXPECT_EQ(TextosXPath(xml, "//c:ide/c:tpAmb", "c", ns), QStringList{QString::fromLatin1(c.tpAmb)});
-    EXPECT_EQ(componente.Configuracoes().Geral().FormaEmissao(), c.forma);
-    EXPECT_EQ(componente.Configuracoes().WebServices().Ambiente(), c.ambiente);
+    ChavesDaLojaCTe::Confere(componente, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(, ConhecimentoComAsChavesDoOutro,
-                         ::testing::Values(CasoConhecimento{"ContingenciaLigadaNoOutro", true, false, "7", "2",
-                                                            TZIDeTipoEmissao::teSVCRS,
-                                                            TZIDeTipoAmbiente::taHomologacao},
-                                           CasoConhecimento{"ProducaoNoOutro", false, true, "1", "1",
-                                                            TZIDeTipoEmissao::teNormal, TZIDeTipoAmbiente::taProducao}),
-                         [](const ::testing::TestParamInfo<CasoConhecimento> &i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(, ConhecimentoComAsChavesDoOutro, ChavesDaLojaCTe::kCasos, ChavesDaLojaCTe::NomeDoCaso);
 
 } // namespace

@@ -78,6 +78,15 @@ protected:
         seleciona(id);
         clica(botao);
     }
+    // The same, every warning of the road accepted: what they said.
+    QString naListaDito(int id, int modelo, const char *botao)
+    {
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        naLista(id, modelo, botao);
+        roteiro->aceitaAvisos(false);
+        return avisos(antes);
+    }
     // An NFC-e draft saved in the editor with contingency on (tpEmis 9, status 0, no
     // reason, nothing printed); contingency is off again afterwards.
     int rascunhoDeContingencia()
@@ -161,13 +170,9 @@ TEST_P(TransmitirContraImpressao, SoGravaSobreALinhaLida)
     if (c.outroImprime)
         duranteODialogo(Dialogos::Tipo::EntradaCNPJCPF, pedido, [&] { outroImprime(id); });
     roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, pedido, false);
-    const qsizetype antes = roteiro->textos().size();
-    roteiro->aceitaAvisos();
-    naLista(id, 65, "btnTransmitir");
-    roteiro->aceitaAvisos(false);
+    const QString ditos = naListaDito(id, 65, "btnTransmitir");
     roteiro->aoMostrar({});
     ASSERT_TRUE(roteiro->cumprido());
-    const QString ditos = avisos(antes);
 
     if (!c.outroImprime) {
         EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
@@ -234,13 +239,9 @@ TEST_F(DoisTerminaisNF, ExcluirRecusaORascunhoImpressoDuranteAPergunta)
         if (imprime)
             duranteODialogo(Dialogos::Tipo::Confirmacao, pergunta, [&] { outroImprime(id); });
         roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
-        const qsizetype antes = roteiro->textos().size();
-        roteiro->aceitaAvisos();
-        naLista(id, 65, "btnExcluir");
-        roteiro->aceitaAvisos(false);
+        const QString ditos = naListaDito(id, 65, "btnExcluir");
         roteiro->aoMostrar({});
         EXPECT_TRUE(roteiro->cumprido());
-        const QString ditos = avisos(antes);
         if (imprime) {
             EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
             ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), 1);
@@ -286,12 +287,8 @@ TEST_F(DoisTerminaisNF, SegundoEnvioNaoGuardaSobreOPrimeiro)
     const int id = nota(55);
     const QString aviso = S("Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!");
     duranteODialogo(Dialogos::Tipo::Aviso, aviso, [&] { outroTransmite(id, 55, 0); });
-    const qsizetype antes = roteiro->textos().size();
-    roteiro->aceitaAvisos();
-    naLista(id, 55, "btnTransmitir");
-    roteiro->aceitaAvisos(false);
+    const QString ditos = naListaDito(id, 55, "btnTransmitir");
     roteiro->aoMostrar({});
-    const QString ditos = avisos(antes);
     EXPECT_TRUE(ditos.contains(aviso)) << ditos.toStdString();
     EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
     EXPECT_EQ(pedidos("/a").size(), 2);
@@ -334,12 +331,8 @@ TEST_F(DoisTerminaisNF, RespostaDaConsultaSoSobreALinhaConsultada)
         const QString aviso = S("Consulta a uma chave muito antiga!");
         if (outroEnvia)
             duranteODialogo(Dialogos::Tipo::Aviso, aviso, [&] { outroTransmite(id, 55, 225); });
-        const qsizetype antes = roteiro->textos().size();
-        roteiro->aceitaAvisos();
-        naLista(id, 55, "btnConsultar");
-        roteiro->aceitaAvisos(false);
+        const QString ditos = naListaDito(id, 55, "btnConsultar");
         roteiro->aoMostrar({});
-        const QString ditos = avisos(antes);
         EXPECT_TRUE(ditos.contains(aviso)) << ditos.toStdString();
         if (outroEnvia) {
             EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
@@ -374,12 +367,8 @@ TEST_F(DoisTerminaisNF, InutilizarDecideDeNovoAntesDaChamada)
         const QString aviso = S("Duplicidade de NF!");
         if (outroEnvia)
             duranteODialogo(Dialogos::Tipo::Aviso, aviso, [&] { outroTransmite(id, 65, 539); });
-        const qsizetype antes = roteiro->textos().size();
-        roteiro->aceitaAvisos();
-        naLista(id, 65, "btnInutilizar");
-        roteiro->aceitaAvisos(false);
+        const QString ditos = naListaDito(id, 65, "btnInutilizar");
         roteiro->aoMostrar({});
-        const QString ditos = avisos(antes);
         if (outroEnvia) {
             EXPECT_TRUE(ditos.contains(S("NF já Transmitida!"))) << ditos.toStdString();
             EXPECT_TRUE(pedidos("/i").isEmpty());
@@ -544,11 +533,7 @@ TEST_P(ConsultaDaChaveDoMotivo, SoSobreALinhaConsultada)
             "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
             0, false};
     });
-    const qsizetype antes = roteiro->textos().size();
-    roteiro->aceitaAvisos();
-    naLista(id, 55, "btnConsultar");
-    roteiro->aceitaAvisos(false);
-    const QString ditos = avisos(antes);
+    const QString ditos = naListaDito(id, 55, "btnConsultar");
 
     ASSERT_EQ(pedidos("/c").size(), 1);
     EXPECT_EQ(entre(pedidos("/c").first().corpo, "chNFe"), k2.toLatin1());
@@ -933,11 +918,7 @@ TEST_P(EnvioSimultaneo, AAutorizacaoDoDocumentoEnviadoFica)
         outroFiscal.SalvarRetornoSefaz(outraNota, 0);
     });
 
-    const qsizetype antes = roteiro->textos().size();
-    roteiro->aceitaAvisos();
-    naLista(id, 65, "btnTransmitir");
-    roteiro->aceitaAvisos(false);
-    const QString ditos = avisos(antes);
+    const QString ditos = naListaDito(id, 65, "btnTransmitir");
     ASSERT_EQ(pedidos("/a").size(), 1);
     const QByteArray enviado = pedidos("/a").first().corpo;
     const QString chave = col(id, "CHAVE").asString();
@@ -1018,11 +999,7 @@ TEST_F(DoisTerminaisNF, RespostaDoEnvioComANFEmUsoEmOutroTerminal)
             return respostaDoEnvio(r, 100, "Autorizado o uso da NF-e");
         });
         const qsizetype enviados = pedidos("/a").size(), impressosAntes = impressos.size();
-        const qsizetype antes = roteiro->textos().size();
-        roteiro->aceitaAvisos();
-        naLista(id, 65, "btnTransmitir");
-        roteiro->aceitaAvisos(false);
-        const QString ditos = avisos(antes);
+        const QString ditos = naListaDito(id, 65, "btnTransmitir");
         ASSERT_EQ(pedidos("/a").size(), enviados + 1);
         if (!emUso) {
             EXPECT_FALSE(ditos.contains(S(EmUso))) << ditos.toStdString();
@@ -1072,13 +1049,9 @@ TEST_F(DoisTerminaisNF, ExcluirComANFEmUsoEmOutroTerminal)
         if (emUso)
             duranteODialogo(Dialogos::Tipo::Confirmacao, pergunta, [&] { trava.trava(id); });
         roteiro->espera(Dialogos::Tipo::Confirmacao, pergunta, true);
-        const qsizetype antes = roteiro->textos().size();
-        roteiro->aceitaAvisos();
-        naLista(id, 65, "btnExcluir");
-        roteiro->aceitaAvisos(false);
+        const QString ditos = naListaDito(id, 65, "btnExcluir");
         roteiro->aoMostrar({});
         EXPECT_TRUE(roteiro->cumprido());
-        const QString ditos = avisos(antes);
         trava.solta();
         if (emUso) {
             EXPECT_TRUE(ditos.contains(S(EmUso) + S("\r") + TFiscal::ConfiraERefaca(S("exclua-a"))))

@@ -87,6 +87,53 @@ protected:
         });
         ASSERT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
     }
+    // The other terminal cancels row `id` (authorised) from its own list: its
+    // justification given, the authority registers the event and the consultation
+    // that follows stores the cancellation.
+    void outroCancela(int id)
+    {
+        noOutroTerminal([id](RoteiroDialogos &r) {
+            r.espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                     QStringLiteral("Viagem desfeita pelo outro terminal"));
+            typename F::Tela lista;
+            ASSERT_TRUE(Telas::ativa(&lista));
+            selecionaLinha(&lista, "DBGridDados", lista.Dados(), id);
+            clica(&lista, F::Cancelar);
+        });
+        ASSERT_EQ(this->col(id, "CSTAT").asInteger(), 101) << this->col(id, "XMOTIVO").asString().toStdString();
+    }
+    // The other terminal deletes row `id` from its own list, in administrator mode.
+    void outroExclui(int id)
+    {
+        outro.config->setADM(true);
+        noOutroTerminal([id](RoteiroDialogos &r) {
+            r.espera(Dialogos::Tipo::Confirmacao,
+                     QStringLiteral("Confirma a exclusão da ") + S(F::Sigla) + QStringLiteral(" selecionada?"), true);
+            typename F::Tela lista;
+            ASSERT_TRUE(Telas::ativa(&lista));
+            selecionaLinha(&lista, "DBGridDados", lista.Dados(), id);
+            clica(&lista, "btnExcluir");
+        });
+        ASSERT_EQ(this->conta(id), 0);
+    }
+    // A fresh script for this terminal's next case (the old one goes first).
+    void novoRoteiro()
+    {
+        this->roteiro->aoMostrar({});
+        this->roteiro.reset();
+        this->roteiro = std::make_unique<RoteiroDialogos>();
+    }
+    // Whether this terminal's list holds row `id`.
+    bool naLista(int id)
+    {
+        TMemDataset &d = this->lista->Dados();
+        const int coluna = d.indiceColuna(S("ID"));
+        for (int r = 0; r < d.quantidade(); ++r)
+            if (d.valor(r, coluna).asInteger() == id)
+                return true;
+        return false;
+    }
+
     // `acao` runs once, while the first dialog of this terminal holding `trecho` waits
     // for its operator.
     void aoMostrar(const QString &trecho, std::function<void()> acao)
@@ -452,11 +499,390 @@ TYPED_TEST_P(DoisTerminaisLista, AMoveOnARowHeldElsewhereRaisesTheLockTimeOutAnd
     EXPECT_EQ(DocumentoTransporte::LerEstado(dm, this->tabelaDoc(), id), lido);
 }
 
+// What the other terminal did to the row after this terminal read it (its list
+// loaded, its editor opened).
+enum class Depois { Nada, Autorizou, Cancelou, Excluiu };
+
+// "Transmitir" on a row as a list loaded before the other terminal sent it (its send
+// authorised) or deleted it: the row as read decides, so nothing is built, stored,
+// sent or printed; the operator is told, and the list reloads on the row as stored.
+// With nobody else acting, the draft shown is sent and authorised.
+TYPED_TEST_P(DoisTerminaisLista, TransmitirFromAListOlderThanTheRowBuildsAndSendsNothing)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Caso {
+        const char *nome;
+        Depois depois;
+    };
+    int numero = 1000;
+    for (const Caso c : {Caso{"nobody else acts", Depois::Nada},
+                         Caso{"authorised elsewhere since the list loaded", Depois::Autorizou},
+                         Caso{"deleted elsewhere since the list loaded", Depois::Excluiu}}) {
+        SCOPED_TRACE(c.nome);
+        this->novoRoteiro();
+        const int id = this->nova(++numero);
+        this->abre();
+        this->seleciona(id);
+        ASSERT_EQ(this->statusNaLista(), 0);
+        const int linhas = this->lista->Quantidade();
+        if (c.depois == Depois::Autorizou)
+            this->outroTransmite(id);
+        if (c.depois == Depois::Excluiu)
+            this->outroExclui(id);
+        const QStringList antes = this->estado(id);
+        this->sefaz->limpa();
+        this->saida.pedidos.clear();
+        if (c.depois != Depois::Nada)
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  this->alterado("nada foi gravado") + S("\nNada foi enviado à SEFAZ: confira o ")
+                                      + this->nome() + S(" na lista antes de transmiti-lo de novo."));
+        clica(this->lista.get(), "btnTransmitir");
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), c.depois == Depois::Nada ? 0 : 1)
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        if (c.depois == Depois::Nada) {
+            EXPECT_EQ(this->pedidos(F::CaminhoEnvio()).size(), 1);
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+            EXPECT_EQ(this->statusNaLista(), 100);
+            continue;
+        }
+        EXPECT_TRUE(this->sefaz->requisicoes().isEmpty());
+        EXPECT_TRUE(this->saida.pedidos.empty());
+        EXPECT_EQ(this->estado(id), antes);
+        if (c.depois == Depois::Autorizou) {
+            EXPECT_EQ(this->atual(), id);
+            EXPECT_EQ(this->statusNaLista(), 100);
+        } else {
+            EXPECT_FALSE(this->naLista(id));
+            EXPECT_EQ(this->lista->Quantidade(), linhas - 1);
+        }
+    }
+}
+
+// "Consultar" and "Cancelar" on a row as a list loaded before the other terminal
+// settled it (authorised it by its send, cancelled it) or deleted it: the row as read
+// decides, so nothing is asked, queried or sent; the operator is told, and the list
+// reloads on the row as stored. With nobody else acting, the draft shown is queried
+// (the authority does not know it: 217 stored) and the authorised row is cancelled.
+TYPED_TEST_P(DoisTerminaisLista, ConsultarAndCancelarFromAListOlderThanTheRowDoNothing)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Caso {
+        const char *nome;
+        const char *botao;
+        int mostrado; // the row's status as the list shows it
+        Depois depois;
+    };
+    const Caso casos[] = {
+        {"Consultar, nobody else acts", "btnConsultar", 0, Depois::Nada},
+        {"Consultar, authorised elsewhere", "btnConsultar", 0, Depois::Autorizou},
+        {"Consultar, deleted elsewhere", "btnConsultar", 0, Depois::Excluiu},
+        {"Cancelar, nobody else acts", F::Cancelar, 100, Depois::Nada},
+        {"Cancelar, cancelled elsewhere", F::Cancelar, 100, Depois::Cancelou},
+        {"Cancelar, deleted elsewhere", F::Cancelar, 204, Depois::Excluiu},
+    };
+    int numero = 1020;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        this->novoRoteiro();
+        int id = 0;
+        if (c.mostrado == 100) {
+            id = this->autorizada(++numero);
+        } else {
+            id = this->nova(++numero);
+            this->constroi(id);
+            if (c.mostrado != 0)
+                this->comStatus(id, c.mostrado, S("Rejeicao: Duplicidade de CT-e"));
+        }
+        this->abre();
+        this->seleciona(id);
+        ASSERT_EQ(this->statusNaLista(), c.mostrado);
+        const int linhas = this->lista->Quantidade();
+        if (c.depois == Depois::Autorizou)
+            this->outroTransmite(id);
+        if (c.depois == Depois::Cancelou)
+            this->outroCancela(id);
+        if (c.depois == Depois::Excluiu)
+            this->outroExclui(id);
+        const QStringList antes = this->estado(id);
+        const int guardado = this->col(id, "CSTAT").asInteger();
+        this->sefaz->limpa();
+        this->saida.pedidos.clear();
+        this->pausas.clear();
+        const bool cancelar = QByteArray(c.botao) == F::Cancelar;
+        if (c.depois == Depois::Nada && cancelar)
+            this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
+                                  S("Viagem desfeita antes da saida do veiculo"));
+        if (c.depois != Depois::Nada)
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  this->alterado("nada foi feito") + S("\nConfira o ") + this->nome()
+                                      + S(" na lista."));
+        clica(this->lista.get(), c.botao);
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), c.depois == Depois::Nada && !cancelar ? 0 : 1)
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        if (c.depois == Depois::Nada) {
+            if (cancelar) {
+                EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoEvento).size(), 1);
+                EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101);
+            } else {
+                EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 217) << this->col(id, "XMOTIVO").asString().toStdString();
+            }
+            EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
+            EXPECT_EQ(this->statusNaLista(), this->col(id, "CSTAT").asInteger());
+            continue;
+        }
+        EXPECT_TRUE(this->sefaz->requisicoes().isEmpty());
+        EXPECT_TRUE(this->pausas.isEmpty());
+        EXPECT_EQ(this->estado(id), antes);
+        if (c.depois == Depois::Excluiu) {
+            EXPECT_FALSE(this->naLista(id));
+            EXPECT_EQ(this->lista->Quantidade(), linhas - 1);
+        } else {
+            EXPECT_EQ(this->atual(), id);
+            EXPECT_EQ(this->statusNaLista(), guardado);
+        }
+    }
+}
+
+// The authority's answer to this terminal's "Consultar" (from the list, or the one
+// that follows "Cancelar") arrives after the other terminal, during the call, stored
+// its own decision on the row: its send's authorisation, its own consultation of the
+// cancellation. The answer is stored only over the row as this query read it, so it
+// is not written over what the other terminal stored; the operator is told, and the
+// list shows the row as stored. With nobody else acting, the answer is stored.
+TYPED_TEST_P(DoisTerminaisLista, AConsultationsAnswerIsNotStoredOverWhatAnotherTerminalStoredDuringTheCall)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Caso {
+        const char *nome;
+        bool aposCancelar; // the consultation that follows "Cancelar"
+        bool outroAge;
+    };
+    const Caso casos[] = {{"Consultar, nobody else acts", false, false},
+                          {"Consultar, authorised elsewhere during the call", false, true},
+                          {"the consultation after Cancelar, nobody else acts", true, false},
+                          {"the consultation after Cancelar, cancellation stored elsewhere during the call", true,
+                           true}};
+    int numero = 1040;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        this->novoRoteiro();
+        int id = 0;
+        if (c.aposCancelar) {
+            id = this->autorizada(++numero);
+        } else {
+            id = this->nova(++numero);
+            this->constroi(id);
+        }
+        // What the other terminal stores during the call, and the authority's answer.
+        const QString sql = c.aposCancelar
+                                ? S("UPDATE %1 SET CSTAT = 101, NPROT = '141260000066666', XMOTIVO = 'Cancelamento "
+                                    "consultado no outro terminal' WHERE ID = :ID")
+                                      .arg(this->tabela())
+                                : S("UPDATE %1 SET CSTAT = 100, NPROT = '141260000088888', XMOTIVO = 'Autorizado o "
+                                    "uso do CT-e' WHERE ID = :ID")
+                                      .arg(this->tabela());
+        const int cStat = c.aposCancelar ? 101 : 217;
+        const QByteArray motivo = c.aposCancelar ? QByteArray("Cancelamento de CT-e homologado")
+                                                 : QByteArray("Rejeicao: CT-e nao consta na base de dados da SEFAZ");
+        TDataModulo *banco = this->outro.dm.get();
+        const bool outroAge = c.outroAge;
+        this->sefaz->gera(AutoridadeCTe::CaminhoConsulta,
+                          [banco, sql, id, outroAge, cStat, motivo](const SefazFalsa::Requisicao &r) {
+                              if (outroAge) {
+                                  BancoTeste::OutroTerminal la(*banco, 1);
+                                  la.executa(sql, {{QStringLiteral("ID"), id}});
+                              }
+                              const QByteArray tpAmb =
+                                  DoisTerminaisLista<F>::entre(QString::fromUtf8(r.pedido), "tpAmb").toLatin1();
+                              return AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
+                                                             AutoridadeCTe::retConsSitCTe(tpAmb, cStat, motivo));
+                          });
+        this->sefaz->limpa();
+        this->abre();
+        this->seleciona(id);
+        if (c.aposCancelar)
+            this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
+                                  S("Viagem desfeita antes da saida do veiculo"));
+        if (c.outroAge)
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  this->alterado("nada foi gravado") + S("\nA resposta da consulta (")
+                                      + QString::number(cStat) + S(" - ") + QString::fromLatin1(motivo)
+                                      + S(") não foi guardada: consulte o ") + this->nome() + S(" de novo."));
+        clica(this->lista.get(), c.aposCancelar ? F::Cancelar : "btnConsultar");
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), (c.aposCancelar ? 1 : 0) + (c.outroAge ? 1 : 0))
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
+        EXPECT_EQ(this->atual(), id);
+        if (c.outroAge) {
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), c.aposCancelar ? 101 : 100);
+            EXPECT_EQ(this->col(id, "NPROT").asString(),
+                      c.aposCancelar ? S("141260000066666") : S("141260000088888"));
+            EXPECT_EQ(this->col(id, "XMOTIVO").asString(), c.aposCancelar ? S("Cancelamento consultado no outro terminal")
+                                                                           : S("Autorizado o uso do CT-e"));
+        } else {
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), cStat);
+            EXPECT_EQ(this->col(id, "XMOTIVO").asString(), QString::fromLatin1(motivo));
+        }
+        EXPECT_EQ(this->statusNaLista(), this->col(id, "CSTAT").asInteger());
+        this->lista.reset();
+    }
+}
+
+// The editor's "Salvar" on a row the other terminal settled while the editor was open
+// (its send authorised it; it stored an authorisation out of time, a denial) or
+// deleted: the row as read at the save decides, so nothing of the editor's is
+// written, built or stored over it and the operator is told: a settled row with its
+// warning (the editor stays open, and leaving it asks about the edit not saved), a
+// deleted one as changed at another terminal (the editor closes). With nobody else
+// acting, the values typed and the document built from them are stored, and the
+// editor closes.
+TYPED_TEST_P(DoisTerminaisLista, TheEditorsSaveWritesNothingOverARowAnotherTerminalSettledWhileItWasOpen)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Caso {
+        const char *nome;
+        Depois depois;
+        const char *sql;   // what the other terminal stores on the row (:ID); null: its list's road
+        const char *aviso; // what the save tells; null: nothing
+    };
+    const Caso casos[] = {
+        {"nobody else acts", Depois::Nada, nullptr, nullptr},
+        {"authorised by the other terminal's send", Depois::Autorizou, nullptr, "Já autorizada!"},
+        {"authorised out of time, stored elsewhere", Depois::Autorizou,
+         "UPDATE %1 SET CSTAT = 150, NPROT = '141260000044444', XMOTIVO = 'Autorizado o uso do CT-e, autorizacao "
+         "fora de prazo' WHERE ID = :ID",
+         "Já autorizada!"},
+        {"denied, stored elsewhere", Depois::Autorizou,
+         "UPDATE %1 SET CSTAT = 302, NPROT = '141260000033333', XMOTIVO = 'Uso Denegado' WHERE ID = :ID",
+         "Denegada!"},
+        {"deleted elsewhere", Depois::Excluiu, nullptr, nullptr},
+    };
+    int numero = 1060;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        this->novoRoteiro();
+        const int id = this->nova(++numero);
+        this->constroi(id);
+        auto editor = std::make_unique<typename F::Editor>();
+        editor->setAcao(acEditar);
+        F::DefineIdEditor(*editor, id);
+        ASSERT_TRUE(Telas::ativa(editor.get()));
+        // (the row is loaded on the editor's first activation)
+        auto *total = filho<QLineEdit>(editor.get(), "EditVTPREST");
+        auto *receber = filho<QLineEdit>(editor.get(), "EditVREC");
+        QLineEdit *serie = filho<QLineEdit>(editor.get(), "EditSerie");
+        ASSERT_TRUE(QTest::qWaitFor([serie] { return !serie->text().isEmpty(); }, 3000));
+        for (QLineEdit *e : {total, receber}) {
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, QStringLiteral("2345"));
+            QTest::keyClick(e, Qt::Key_Tab);
+        }
+        if (c.depois == Depois::Autorizou && !c.sql)
+            this->outroTransmite(id);
+        if (c.sql) {
+            BancoTeste::OutroTerminal la(*this->outro.dm, 1);
+            la.executa(S(c.sql).arg(this->tabela()), {{S("ID"), id}});
+        }
+        if (c.depois == Depois::Excluiu)
+            this->outroExclui(id);
+        const QStringList antes = this->estado(id);
+        this->sefaz->limpa();
+        if (c.aviso)
+            this->roteiro->espera(Dialogos::Tipo::Aviso, S(c.aviso));
+        if (c.depois == Depois::Excluiu)
+            this->roteiro->espera(Dialogos::Tipo::Aviso, this->alterado("nada foi gravado") + S("\nAbra o ")
+                                                             + this->nome() + S(" de novo pela lista para editá-lo."));
+        clica(editor.get(), "btnSalvar");
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), c.depois == Depois::Nada ? 0 : 1)
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_TRUE(this->sefaz->requisicoes().isEmpty());
+        if (c.depois == Depois::Nada) {
+            EXPECT_FALSE(editor->isVisible());
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 0);
+            EXPECT_EQ(this->col(id, "VTPREST").asCurrency(), Currency(2345));
+            EXPECT_TRUE(this->col(id, "XML").asString().contains(S("<vTPrest>2345.00</vTPrest>")));
+            continue;
+        }
+        EXPECT_EQ(this->estado(id), antes);
+        if (c.depois == Depois::Excluiu) {
+            EXPECT_EQ(this->conta(id), 0);
+            EXPECT_FALSE(editor->isVisible());
+            continue;
+        }
+        EXPECT_NE(this->col(id, "VTPREST").asCurrency(), Currency(2345));
+        ASSERT_TRUE(editor->isVisible());
+        this->roteiro->espera(Dialogos::Tipo::Confirmacao, S("Deseja sair sem salvar?"), true);
+        esc(editor.get());
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(this->estado(id), antes);
+    }
+}
+
+// "Cancelar" on an authorised row whose justification waits for this terminal's
+// operator while the other terminal cancels the same row from its own list (its
+// event registered, its consultation stored). The row then keeps the other terminal's
+// cancellation, with its one event: this terminal's request is refused by the
+// authority and told, and what follows stores nothing over it. Alone, the row is
+// cancelled with its event.
+TYPED_TEST_P(DoisTerminaisLista, ACancellationWhoseJustificationWaitedKeepsTheOneAnotherTerminalRegistered)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const QString eventos = S("SELECT COUNT(*) FROM %1_EVENTOS WHERE ID_%1 = :ID").arg(this->tabela());
+    int numero = 1080;
+    for (const bool outroAge : {false, true}) {
+        SCOPED_TRACE(outroAge ? "another terminal cancelled it meanwhile" : "nobody else acts");
+        this->novoRoteiro();
+        const int id = this->autorizada(++numero);
+        this->abre();
+        this->seleciona(id);
+        this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
+                              S("Viagem desfeita antes da saida do veiculo"));
+        auto guardadoPeloOutro = std::make_shared<QStringList>();
+        if (outroAge)
+            this->aoMostrar(S("Digite a justificativa"), [this, id, guardadoPeloOutro] {
+                this->outroCancela(id);
+                *guardadoPeloOutro = this->estado(id);
+            });
+        // (what the authority answers this terminal's request is told as it always was)
+        this->roteiro->aceitaAvisos();
+        clica(this->lista.get(), F::Cancelar);
+        this->roteiro->aceitaAvisos(false);
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        for (const Dialogos::Pedido &p : this->roteiro->mostrados())
+            EXPECT_NE(p.tipo, Dialogos::Tipo::Erro) << p.texto.toStdString();
+        EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101);
+        EXPECT_EQ(this->valor(eventos, {{"ID", id}}).asInteger(), 1);
+        if (outroAge) {
+            ASSERT_FALSE(guardadoPeloOutro->isEmpty());
+            EXPECT_EQ(this->estado(id), *guardadoPeloOutro);
+        }
+        EXPECT_EQ(this->atual(), id);
+        EXPECT_EQ(this->statusNaLista(), 101);
+        this->lista.reset();
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(DoisTerminaisLista, DeletionDecidesOnTheRowAsReadAndAgainAfterItsQuestion,
                             ADuplicityRejectionNeverReplacesAnAuthorisationStoredMeanwhile,
                             TheAuthorisationIsKeptWithTheDocumentSentOverAnotherBuildOfItsKey,
                             AnAnswerKeptOutByARowHeldElsewhereSendsTheOperatorToConsultar,
                             ADeletionOfARowHeldElsewhereDeletesNothingAndSaysSo,
-                            AMoveOnARowHeldElsewhereRaisesTheLockTimeOutAndLeavesTheCallersWorkWhole);
+                            AMoveOnARowHeldElsewhereRaisesTheLockTimeOutAndLeavesTheCallersWorkWhole,
+                            TransmitirFromAListOlderThanTheRowBuildsAndSendsNothing,
+                            ConsultarAndCancelarFromAListOlderThanTheRowDoNothing,
+                            AConsultationsAnswerIsNotStoredOverWhatAnotherTerminalStoredDuringTheCall,
+                            TheEditorsSaveWritesNothingOverARowAnotherTerminalSettledWhileItWasOpen,
+                            ACancellationWhoseJustificationWaitedKeepsTheOneAnotherTerminalRegistered);
 
 } // namespace

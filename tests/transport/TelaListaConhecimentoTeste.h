@@ -44,6 +44,7 @@ public:
     static constexpr const char *AvisoCorrecao = "Existem ctes que necessitam de correção!";
     static const QByteArray &CaminhoEnvio() { return AutoridadeCTe::CaminhoSinc; }
     static int IdEditor(Editor &e) { return e.ID_CTE(); }
+    static void DefineIdEditor(Editor &e, int id) { e.setID_CTE(id); }
 
 protected:
     // A row of taker `idTomador` (the usual one when 0), issued at `dh`, never
@@ -76,6 +77,7 @@ public:
     static constexpr const char *AvisoCorrecao = "Existem cteOSs que necessitam de correção!";
     static const QByteArray &CaminhoEnvio() { return AutoridadeCTe::CaminhoOS; }
     static int IdEditor(Editor &e) { return e.ID_CTEOS(); }
+    static void DefineIdEditor(Editor &e, int id) { e.setID_CTEOS(id); }
 
 protected:
     int nova(int numero, const QDateTime &dh = QDateTime::currentDateTime(), int idTomador = 0)

@@ -742,3 +742,297 @@ TEST_P(ConsultaEntreTerminais, TheAnswerIsStoredOnlyOverTheRowAsRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ConsultaEntreTerminais, kCasos, kNomeCaso);
+
+namespace {
+
+// What the other terminal did to the row after this terminal's list was loaded, each
+// through its own list.
+enum class OutroFez { Nada, Autorizou, Cancelou, Encerrou, Excluiu };
+
+struct CasoListaAntiga {
+    const char *nome;
+    const char *botao;
+    int mostrado; // the row's status as this terminal's list shows it: 0 a draft built, 100
+    OutroFez outroFez;
+};
+
+void PrintTo(const CasoListaAntiga &c, std::ostream *os) { *os << c.nome; }
+
+class ListaAntigaMDF : public TerminaisMDF, public ::testing::WithParamInterface<CasoListaAntiga>
+{
+protected:
+    // A draft built and stored as the editor's save leaves it (status 0, its key).
+    int construido()
+    {
+        const int id = novo();
+        TMDF m = operacao(id);
+        mdfe::TZIDeMDFe componente;
+        m.GeraMDFe(componente, true);
+        EXPECT_TRUE(m.GravaRetorno(componente, 0));
+        return id;
+    }
+    void outroFaz(OutroFez o, int id)
+    {
+        switch (o) {
+        case OutroFez::Nada: return;
+        case OutroFez::Autorizou:
+            noOutroTerminal([id](RoteiroDialogos &) { pelaListaDoOutro(id, "btnTransmitir"); });
+            ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+            return;
+        case OutroFez::Cancelou:
+            noOutroTerminal([id](RoteiroDialogos &r) {
+                r.espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                         QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+                pelaListaDoOutro(id, "btnCancelarMDF");
+            });
+            ASSERT_EQ(col(id, "CSTAT").asInteger(), 101) << col(id, "XMOTIVO").asString().toStdString();
+            return;
+        case OutroFez::Encerrou:
+            noOutroTerminal([id](RoteiroDialogos &) { pelaListaDoOutro(id, "btnEncerrar"); });
+            ASSERT_EQ(col(id, "CSTAT").asInteger(), 135) << col(id, "XMOTIVO").asString().toStdString();
+            return;
+        case OutroFez::Excluiu:
+            outro.config->setADM(true);
+            noOutroTerminal([id](RoteiroDialogos &r) {
+                r.espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Confirma a exclusão da MDF selecionada?"), true);
+                pelaListaDoOutro(id, "btnExcluir");
+            });
+            ASSERT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MDF WHERE ID = :ID"), id), 0);
+            return;
+        }
+    }
+};
+
+} // namespace
+
+// "Consultar", "Cancelar", "Encerrar", "Excluir" (administrator mode) and "Transmitir"
+// on a row as a list loaded before the other terminal settled it from its own list
+// (sent and authorised, cancelled, closed) or deleted it: the row as read decides, so
+// nothing is asked, built, queried, sent or deleted; the operator is told, and the
+// list reloads on the row as stored. With nobody else acting, each button goes as it
+// always did (a row authorised elsewhere and transmitted: TransmitirDeListaAntiga).
+TEST_P(ListaAntigaMDF, TheButtonDecidesOnTheRowAsStoredNotAsTheListShowsIt)
+{
+    const CasoListaAntiga &c = GetParam();
+    term.config->setADM(true);
+    const PausasDaLista semEspera(pausas);
+    const int id = c.mostrado == 100 ? autorizado() : construido();
+    abreLista(id);
+    ASSERT_EQ(statusNaLista(), c.mostrado);
+    outroFaz(c.outroFez, id);
+    if (HasFatalFailure())
+        return;
+    const QStringList antes = linhaInteira(id);
+    sefaz->limpa();
+    saida.pedidos.clear();
+    pausas.clear();
+    const QByteArray botao(c.botao);
+    if (c.outroFez == OutroFez::Nada) {
+        if (botao == "btnCancelarMDF")
+            roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                            QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+        if (botao == "btnExcluir")
+            roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Confirma a exclusão da MDF selecionada?"),
+                            true);
+    } else if (botao == "btnExcluir") {
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        kAlterado + QStringLiteral(": nada foi excluído.\nConfira o MDF na lista antes de excluí-lo."));
+    } else if (botao == "btnTransmitir") {
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": nada foi gravado.\nNada foi enviado à "
+                                                                          "SEFAZ: confira o MDF na lista."));
+    } else {
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": nada foi feito.\nConfira o MDF na lista."));
+    }
+    clica(c.botao);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    // (alone, only the cancellation's justification and the deletion's question are asked)
+    const bool pergunta = botao == "btnCancelarMDF" || botao == "btnExcluir";
+    EXPECT_EQ(roteiro->mostrados().size(), c.outroFez == OutroFez::Nada && !pergunta ? 0 : 1)
+        << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+
+    const int linhas = conta(QStringLiteral("SELECT COUNT(*) FROM MDF WHERE ID = :ID"), id);
+    if (c.outroFez == OutroFez::Nada) {
+        if (botao == "btnExcluir") {
+            EXPECT_EQ(linhas, 0);
+            EXPECT_EQ(lista->Quantidade(), 0);
+            return;
+        }
+        const int esperado = botao == "btnConsultar" ? 217 : botao == "btnCancelarMDF" ? 101 : 135;
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), esperado) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoConsulta).size(), botao == "btnEncerrar" ? 0 : 1);
+        EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoEvento).size(), botao == "btnConsultar" ? 0 : 1);
+        EXPECT_EQ(statusNaLista(), esperado);
+        return;
+    }
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_TRUE(saida.pedidos.empty());
+    EXPECT_TRUE(pausas.isEmpty());
+    if (c.outroFez == OutroFez::Excluiu) {
+        EXPECT_EQ(linhas, 0);
+        EXPECT_EQ(lista->Quantidade(), 0);
+        return;
+    }
+    EXPECT_EQ(linhaInteira(id), antes);
+    EXPECT_EQ(lista->Dados().campo(QStringLiteral("ID")).asInteger(), id);
+    EXPECT_EQ(statusNaLista(), col(id, "CSTAT").asInteger());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ListaAntigaMDF,
+    ::testing::Values(CasoListaAntiga{"ConsultarNobodyElseActs", "btnConsultar", 0, OutroFez::Nada},
+                      CasoListaAntiga{"ConsultarAuthorisedElsewhere", "btnConsultar", 0, OutroFez::Autorizou},
+                      CasoListaAntiga{"ConsultarDeletedElsewhere", "btnConsultar", 0, OutroFez::Excluiu},
+                      CasoListaAntiga{"CancelarNobodyElseActs", "btnCancelarMDF", 100, OutroFez::Nada},
+                      CasoListaAntiga{"CancelarCancelledElsewhere", "btnCancelarMDF", 100, OutroFez::Cancelou},
+                      CasoListaAntiga{"CancelarClosedElsewhere", "btnCancelarMDF", 100, OutroFez::Encerrou},
+                      CasoListaAntiga{"EncerrarNobodyElseActs", "btnEncerrar", 100, OutroFez::Nada},
+                      CasoListaAntiga{"EncerrarClosedElsewhere", "btnEncerrar", 100, OutroFez::Encerrou},
+                      CasoListaAntiga{"EncerrarCancelledElsewhere", "btnEncerrar", 100, OutroFez::Cancelou},
+                      CasoListaAntiga{"TransmitirDeletedElsewhere", "btnTransmitir", 0, OutroFez::Excluiu},
+                      CasoListaAntiga{"ExcluirNobodyElseActs", "btnExcluir", 0, OutroFez::Nada},
+                      CasoListaAntiga{"ExcluirAuthorisedElsewhere", "btnExcluir", 0, OutroFez::Autorizou}),
+    [](const ::testing::TestParamInfo<CasoListaAntiga> &i) { return std::string(i.param.nome); });
+
+// This terminal's send gets the authority's duplicity rejection after the other
+// terminal, during the call, stored its own send's authorisation: the rejection is not
+// written over the 100; the operator is told where to look, and the list shows the
+// authorisation. Alone, the rejection is stored and told as always.
+using DuplicidadeEntreTerminais = DoisTerminaisMDF;
+
+TEST_P(DuplicidadeEntreTerminais, ADuplicityRejectionNeverReplacesAnAuthorisationStoredMeanwhile)
+{
+    const int id = novo();
+    TDataModulo *banco = outro.dm.get();
+    const bool outroAge = GetParam().outroAge;
+    sefaz->gera(AutoridadeMDFe::CaminhoSinc, [banco, id, outroAge](const SefazFalsa::Requisicao &) {
+        if (outroAge) {
+            BancoTeste::OutroTerminal la(*banco, 1);
+            la.executa(QStringLiteral("UPDATE MDF SET CSTAT = 100, NPROT = '941260000099999', XMOTIVO = 'Autorizado o "
+                                      "uso do MDF-e' WHERE ID = :ID"),
+                       {{QStringLiteral("ID"), id}});
+        }
+        return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoSinc,
+                                        "<retMDFe xmlns=\"" + QByteArray(kNs)
+                                            + "\" versao=\"3.00\"><tpAmb>2</tpAmb><cUF>43</cUF><verAplic>RS20240501"
+                                              "</verAplic><cStat>204</cStat><xMotivo>Rejeicao: Duplicidade de MDF-e"
+                                              "</xMotivo></retMDFe>");
+    });
+    abreLista(id);
+    saida.pedidos.clear();
+    if (outroAge)
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        kAlterado
+                            + QStringLiteral(": nada foi gravado.\nA resposta da SEFAZ a este envio não foi guardada "
+                                             "(204 - Rejeicao: Duplicidade de MDF-e): consulte o MDF na lista."));
+    else
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        QStringLiteral("O MDF-e não foi autorizado:\n204 - Rejeicao: Duplicidade de MDF-e"));
+    clica("btnTransmitir");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoSinc).size(), 1);
+    EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoConsulta).isEmpty());
+    EXPECT_TRUE(saida.pedidos.empty());
+    if (outroAge) {
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
+        EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("941260000099999"));
+        EXPECT_EQ(statusNaLista(), 100);
+    } else {
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 204);
+        EXPECT_EQ(statusNaLista(), 204);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, DuplicidadeEntreTerminais, kCasos, kNomeCaso);
+
+// The editor's "Salvar" on a draft the other terminal sent (authorised) from its list
+// while the editor was open: the row as read at the save decides, so the plate typed
+// is not written and no manifest is built or stored over the authorised one; the
+// operator is told, and leaving asks about the edit not saved. Alone, the plate and
+// the manifest built from it are stored and the editor closes.
+using SalvarContraAutorizacao = DoisTerminaisMDF;
+
+TEST_P(SalvarContraAutorizacao, TheEditorsSaveWritesNothingOverAManifestAuthorisedElsewhereWhileItWasOpen)
+{
+    const int id = novo();
+    auto editor = std::make_unique<TFormMDF2>();
+    editor->setAcao(acEditar);
+    editor->setID_MDF(id);
+    ASSERT_TRUE(Telas::ativa(editor.get()));
+    auto *placa = editor->findChild<QLineEdit *>(QStringLiteral("EditPLACA"));
+    ASSERT_TRUE(QTest::qWaitFor([placa] { return !placa->text().isEmpty(); }, 3000));
+    placa->setFocus();
+    placa->selectAll();
+    QTest::keyClicks(placa, QStringLiteral("ZZZ9Z99"));
+    if (GetParam().outroAge) {
+        noOutroTerminal([id](RoteiroDialogos &) { pelaListaDoOutro(id, "btnTransmitir"); });
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Já autorizada!"));
+    }
+    const QStringList antes = linhaInteira(id);
+    sefaz->limpa();
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btnSalvar")), Qt::LeftButton);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    if (!GetParam().outroAge) {
+        EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(col(id, "VEIC_PLACA").asString(), QStringLiteral("ZZZ9Z99"));
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+        EXPECT_TRUE(xmlDe(id).contains("<placa>ZZZ9Z99</placa>"));
+        return;
+    }
+    EXPECT_EQ(linhaInteira(id), antes);
+    EXPECT_NE(col(id, "VEIC_PLACA").asString(), QStringLiteral("ZZZ9Z99"));
+    ASSERT_TRUE(editor->isVisible());
+    roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Deseja sair sem salvar?"), true);
+    esc(editor.get());
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(linhaInteira(id), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(, SalvarContraAutorizacao, kCasos, kNomeCaso);
+
+// "Cancelar" on an authorised manifest whose justification waits for this terminal's
+// operator while the other terminal cancels it from its own list (its event
+// registered, its consultation stored). The row then keeps the other terminal's
+// cancellation, with its one event: this terminal's request is refused by the
+// authority and told, and the consultation that follows stores nothing over it.
+// Alone, the manifest is cancelled with its event.
+using CancelamentoDuranteAJustificativa = DoisTerminaisMDF;
+
+TEST_P(CancelamentoDuranteAJustificativa, TheRowKeepsTheCancellationAnotherTerminalRegistered)
+{
+    const PausasDaLista semEspera(pausas);
+    const int id = autorizado();
+    abreLista(id);
+    const QString justificativa = QStringLiteral("Digite a justificativa");
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, justificativa, true,
+                    QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+    QStringList guardadoPeloOutro;
+    duranteODialogo(justificativa, [this, id, &guardadoPeloOutro] {
+        noOutroTerminal([id](RoteiroDialogos &r) {
+            r.espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                     QStringLiteral("Viagem desfeita pelo outro terminal"));
+            pelaListaDoOutro(id, "btnCancelarMDF");
+        });
+        guardadoPeloOutro = linhaInteira(id);
+    });
+    // (what the authority answers this terminal's request is told as it always was)
+    roteiro->aceitaAvisos();
+    clica("btnCancelarMDF");
+    roteiro->aceitaAvisos(false);
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    for (const Dialogos::Pedido &p : roteiro->mostrados())
+        EXPECT_NE(p.tipo, Dialogos::Tipo::Erro) << p.texto.toStdString();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 101) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(eventos(id), 1);
+    if (GetParam().outroAge) {
+        ASSERT_FALSE(guardadoPeloOutro.isEmpty());
+        EXPECT_EQ(linhaInteira(id), guardadoPeloOutro);
+    }
+    EXPECT_EQ(statusNaLista(), 101);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CancelamentoDuranteAJustificativa, kCasos, kNomeCaso);

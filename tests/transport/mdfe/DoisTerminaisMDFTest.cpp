@@ -105,6 +105,20 @@ protected:
         selecionaLinha(&lista, "DBGridDados", lista.Dados(), id);
         QTest::mouseClick(lista.findChild<QPushButton *>(QString::fromLatin1(botao)), Qt::LeftButton);
     }
+    // This terminal's MDF-e editor, open on row `id`, its plate typed over with "ZZZ9Z99"
+    // (not saved yet).
+    void editaPlaca(int id, std::unique_ptr<TFormMDF2> &editor)
+    {
+        editor = std::make_unique<TFormMDF2>();
+        editor->setAcao(acEditar);
+        editor->setID_MDF(id);
+        ASSERT_TRUE(Telas::ativa(editor.get()));
+        auto *placa = editor->findChild<QLineEdit *>(QStringLiteral("EditPLACA"));
+        ASSERT_TRUE(QTest::qWaitFor([placa] { return !placa->text().isEmpty(); }, 3000));
+        placa->setFocus();
+        placa->selectAll();
+        QTest::keyClicks(placa, QStringLiteral("ZZZ9Z99"));
+    }
     // The other terminal prints the row's DAMDFE from its list.
     void outroImprime(int id)
     {
@@ -319,15 +333,10 @@ TEST_P(SalvarContraImpressao, TheManifestBuiltIsNotStoredOverADraftPrintedElsewh
     const int id = rascunhoEmContingencia();
     const QStringList rascunho = linhaInteira(id);
     saida.pedidos.clear();
-    auto editor = std::make_unique<TFormMDF2>();
-    editor->setAcao(acEditar);
-    editor->setID_MDF(id);
-    ASSERT_TRUE(Telas::ativa(editor.get()));
-    auto *placa = editor->findChild<QLineEdit *>(QStringLiteral("EditPLACA"));
-    ASSERT_TRUE(QTest::qWaitFor([placa] { return !placa->text().isEmpty(); }, 3000));
-    placa->setFocus();
-    placa->selectAll();
-    QTest::keyClicks(placa, QStringLiteral("ZZZ9Z99"));
+    std::unique_ptr<TFormMDF2> editor;
+    editaPlaca(id, editor);
+    if (HasFatalFailure())
+        return;
     roteiro->espera(Dialogos::Tipo::Aviso, kAvisoCiot);
     duranteODialogo(kAvisoCiot, [this, id] { outroImprime(id); });
     if (GetParam().outroAge)
@@ -955,15 +964,10 @@ using SalvarContraAutorizacao = DoisTerminaisMDF;
 TEST_P(SalvarContraAutorizacao, TheEditorsSaveWritesNothingOverAManifestAuthorisedElsewhereWhileItWasOpen)
 {
     const int id = novo();
-    auto editor = std::make_unique<TFormMDF2>();
-    editor->setAcao(acEditar);
-    editor->setID_MDF(id);
-    ASSERT_TRUE(Telas::ativa(editor.get()));
-    auto *placa = editor->findChild<QLineEdit *>(QStringLiteral("EditPLACA"));
-    ASSERT_TRUE(QTest::qWaitFor([placa] { return !placa->text().isEmpty(); }, 3000));
-    placa->setFocus();
-    placa->selectAll();
-    QTest::keyClicks(placa, QStringLiteral("ZZZ9Z99"));
+    std::unique_ptr<TFormMDF2> editor;
+    editaPlaca(id, editor);
+    if (HasFatalFailure())
+        return;
     if (GetParam().outroAge) {
         noOutroTerminal([id](RoteiroDialogos &) { pelaListaDoOutro(id, "btnTransmitir"); });
         ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();

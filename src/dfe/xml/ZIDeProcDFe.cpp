@@ -84,6 +84,31 @@ TProcDFe::TProcDFe(const QString &versao, const QString &atributoNamespace, cons
 {
 }
 
+namespace ProtocoloDFe {
+
+bool AutorizaODocumento(const TCamposProtocolo &p, int cStat, const TDocumentoDoProtocolo &d)
+{
+    if (p.cStat != cStat || (cStat != 100 && cStat != 150))
+        return false;
+    if (d.chave.isEmpty() || p.chDFe != d.chave)
+        return false;
+    bool numero = !p.nProt.isEmpty();
+    for (const QChar c : p.nProt)
+        numero = numero && c.isDigit() && c.unicode() < 128;
+    if (!numero)
+        return false;
+    if (p.tpAmb != d.tpAmb)
+        return false;
+    return d.digest.isEmpty() || p.digVal == d.digest;
+}
+
+QString MotivoSemProtocolo(int cStat)
+{
+    return QStringLiteral("Status %1 sem protocolo correspondente; consultar a chave").arg(cStat);
+}
+
+} // namespace ProtocoloDFe
+
 QString TProcDFe::Namespace() const
 {
     // xmlns="..." (or with single quotes): the text between the quotes.

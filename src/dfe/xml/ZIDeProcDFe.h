@@ -37,6 +37,28 @@ struct TCamposProtocolo {
     QString xMsg;
 };
 
+// The document an authorisation is claimed for: its access key (44 characters),
+// the DigestValue of its signature (empty when none is known, as for a key queried
+// without its document) and the environment it was built for.
+struct TDocumentoDoProtocolo {
+    QString chave;
+    QString digest;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
+};
+
+// Whether an authorisation stands for one document, in every family alike.
+namespace ProtocoloDFe {
+// Whether `p` is the authority's authorisation of status `cStat` (100, or 150
+// out of time) of the very document `d`: a protocol of that status, naming that
+// key, carrying its number (digits only), given in the document's environment and,
+// when the document's digest is known, with that digest. A protocol of another
+// document, digest or environment, or without its number, authorises nothing.
+bool AutorizaODocumento(const TCamposProtocolo &p, int cStat, const TDocumentoDoProtocolo &d);
+// The reason stored for an answer of status `cStat` (100, 150) whose protocol is
+// not the document's: "Status 100 sem protocolo correspondente; consultar a chave".
+QString MotivoSemProtocolo(int cStat);
+} // namespace ProtocoloDFe
+
 // The processed form of an authorised document: an envelope element (such as
 // "mdfeProc") holding the signed document followed by the authority's protocol
 // ("protMDFe"). Built from XmlDFe and XmlProt, or first prepared from the document

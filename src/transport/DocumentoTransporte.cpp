@@ -2,6 +2,7 @@
 // the export, alike for the MDF, CTE and CTEOS tables.
 #include "transport/DocumentoTransporte.h"
 
+#include "app/QVBase.h"
 #include "database/QVDB.h"
 #include "dfe/ZIDeDFeException.h"
 #include "dfe/ZIDeListaDocumentos.h"
@@ -143,6 +144,62 @@ QString MotivoLiquidado(int cStat)
     case 135: return QStringLiteral("Encerrada!");
     default: return QString();
     }
+}
+
+bool DecisaoSobreAChave(TTabela tabela, int cStat)
+{
+    switch (cStat) {
+    case 101:
+    case 151:
+    case 155:
+    case 110:
+    case 205:
+    case 301:
+    case 302: return true;
+    case 132:
+    case 135: return tabela == TTabela::MDF;
+    default: return false;
+    }
+}
+
+bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TDocumentoDoProtocolo &documento)
+{
+    if (!Autorizacao(r.cStat) || ProtocoloDFe::AutorizaODocumento(protocolo, r.cStat, documento))
+        return true;
+    r.xMotivo = ProtocoloDFe::MotivoSemProtocolo(r.cStat);
+    r.cStat = 0;
+    r.nProt.clear();
+    r.mantemDocumento = true;
+    return false;
+}
+
+bool AceitaConsulta(TTabela tabela, const TEstado &lido, const TRetorno &r)
+{
+    // (an authorisation here is the document's own: ConfereAutorizacao made any other 0)
+    if (!Liquidado(lido.cStat) || Autorizacao(r.cStat) || DecisaoSobreAChave(tabela, r.cStat))
+        return true;
+    TQVBase::Aviso(TextoConsultaSemDecisao(tabela, r.cStat, r.xMotivo, lido));
+    return false;
+}
+
+QString TextoConsultaSemDecisao(TTabela tabela, int cStat, const QString &xMotivo, const TEstado &lido)
+{
+    const QString resposta =
+        cStat > 0 ? QStringLiteral("%1 - %2").arg(cStat).arg(xMotivo.trimmed()) : xMotivo.trimmed();
+    QString guardado = QStringLiteral("%1 - %2").arg(lido.cStat).arg(lido.xMotivo.trimmed());
+    if (!lido.nProt.trimmed().isEmpty())
+        guardado += QStringLiteral(", protocolo ") + lido.nProt.trimmed();
+    return QStringLiteral("A resposta da consulta (%1) não é uma decisão da SEFAZ sobre este %2: nada foi gravado.\n"
+                          "O %2 continua %3.")
+        .arg(resposta, Sigla(tabela), guardado);
+}
+
+QString TextoSemProtocolo(TTabela tabela, const QString &motivo, const QString &causa)
+{
+    QString texto = QStringLiteral("O %1 não foi autorizado:\n%2").arg(Sigla(tabela), motivo.trimmed());
+    if (!causa.trimmed().isEmpty())
+        texto += QLatin1Char('\n') + causa.trimmed();
+    return texto;
 }
 
 std::optional<TEstado> MudarParaAutorizado(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido,
@@ -289,19 +346,20 @@ bool Cancelado(TDataModulo &dm, TTabela tabela, int id, const std::source_locati
 void SalvarRetorno(TDataModulo &dm, TTabela tabela, int id, const TRetorno &r, const std::source_location &onde)
 {
     // The XML is the master copy of the document: without it nothing is stored.
-    if (r.xml.trimmed().isEmpty())
+    if (!r.mantemDocumento && r.xml.trimmed().isEmpty())
         throw EZIDeDFeException(QStringLiteral("Erro ao salvar retorno!\rO XML do documento não está disponível."));
+    TParametros p{{QStringLiteral("CHAVE"), r.chave.trimmed()},
+                  {QStringLiteral("CSTAT"), r.cStat},
+                  {QStringLiteral("XMOTIVO"), r.xMotivo.trimmed().left(255)},
+                  {QStringLiteral("NPROT"), r.nProt.trimmed()},
+                  {QStringLiteral("ID"), id}};
+    if (!r.mantemDocumento)
+        p.append({QStringLiteral("XML"), r.xml});
     TGuardaTransacao guarda(dm.Transacao());
-    dm.Comando(QStringLiteral("UPDATE %1 SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT, "
-                              "XML = :XML WHERE ID = :ID")
-                   .arg(NomeTabela(tabela)),
-               {{QStringLiteral("CHAVE"), r.chave.trimmed()},
-                {QStringLiteral("CSTAT"), r.cStat},
-                {QStringLiteral("XMOTIVO"), r.xMotivo.trimmed().left(255)},
-                {QStringLiteral("NPROT"), r.nProt.trimmed()},
-                {QStringLiteral("XML"), r.xml},
-                {QStringLiteral("ID"), id}},
-               QStringLiteral("Erro ao salvar retorno!\r"), onde);
+    dm.Comando(QStringLiteral("UPDATE %1 SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, NPROT = :NPROT%2 "
+                              "WHERE ID = :ID")
+                   .arg(NomeTabela(tabela), r.mantemDocumento ? QString() : QStringLiteral(", XML = :XML")),
+               p, QStringLiteral("Erro ao salvar retorno!\r"), onde);
     guarda.commit();
 }
 

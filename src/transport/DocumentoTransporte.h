@@ -14,6 +14,7 @@
 // followed by the cause, naming the caller's routine and the SQL.
 
 #include "app/KitTela.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "platform/sql/ErroBanco.h"
 
 #include <QString>
@@ -123,6 +124,12 @@ bool Liquidado(int cStat);
 // "Inutilizada!", "Denegada!", "Encerrada!"; empty for any other status.
 QString MotivoLiquidado(int cStat);
 
+// What the authority decides of a key by itself, whatever the row holds: a
+// cancellation (101, 151, 155), a denial (110, 205, 301, 302) and, for an MDF-e, its
+// closing (132, 135). An authorisation (100, 150) decides only with the protocol of
+// the very document (ConfereAutorizacao).
+bool DecisaoSobreAChave(TTabela tabela, int cStat);
+
 // The move of an authorisation (Autorizacao) that the authority gave for the document
 // of key `chave` sent from the row as it was `lido`: stored over `lido`, and also over a
 // row that still holds that key and no settled status (Liquidado), whatever else another
@@ -209,13 +216,41 @@ struct TRetorno {
     QString xMotivo;
     // The document as the component holds it: the master copy of the row.
     QString xml;
+    // The row keeps the document it holds (`xml` is not stored): an answer that
+    // brought nothing of this document to keep with it.
+    bool mantemDocumento = false;
 };
+
+// `r`, what an answer (a send's or a query's) would store, checked: an authorisation
+// (100, 150) counts only with the protocol of the very document sent, `protocolo` as
+// the component took it into `documento` (ProtocoloDFe::AutorizaODocumento: its key,
+// digest and environment). Otherwise nothing of it is recorded as authorised: status
+// 0, no protocol, the reason ProtocoloDFe::MotivoSemProtocolo (the operator is to
+// query the key), and the row keeps the document it holds. False when `r` was changed
+// so.
+bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TDocumentoDoProtocolo &documento);
+
+// Whether a query's answer `r` (checked by ConfereAutorizacao) may be stored over the
+// row as the query read it (`lido`): over a row the authority settled (Liquidado) only
+// when the answer is itself the authority's decision on that key (an authorisation
+// with the document's protocol, or DecisaoSobreAChave); over any other row, whatever
+// it is. When not, the operator is told the answer and what the row still holds
+// (TextoConsultaSemDecisao), and false: nothing is to be stored.
+bool AceitaConsulta(TTabela tabela, const TEstado &lido, const TRetorno &r);
+// "A resposta da consulta (656 - Consumo Indevido) não é uma decisão da SEFAZ sobre
+// este CT-e: nada foi gravado.\nO CT-e continua 150 - <reason>, protocolo <number>."
+QString TextoConsultaSemDecisao(TTabela tabela, int cStat, const QString &xMotivo, const TEstado &lido);
+// What a send whose answer authorises nothing of the document sent tells: "O CT-e não
+// foi autorizado:\n" followed by the reason stored (and, on the next line, the cause
+// the component gave, when one is known).
+QString TextoSemProtocolo(TTabela tabela, const QString &motivo, const QString &causa);
 
 // Stores key, status, reason, protocol and XML on row `id` in one statement, in one
 // transaction (the caller's, when one is open): the row never holds a status beside a
-// document that does not match it. A document without XML stores nothing and raises
-// "Erro ao salvar retorno!\rO XML do documento não está disponível."; a database error
-// rolls back and raises "Erro ao salvar retorno!\r...".
+// document that does not match it (with `mantemDocumento`, the row's XML stays). A
+// document without XML stores nothing and raises "Erro ao salvar retorno!\rO XML do
+// documento não está disponível."; a database error rolls back and raises "Erro ao
+// salvar retorno!\r...".
 void SalvarRetorno(TDataModulo &dm, TTabela tabela, int id, const TRetorno &retorno,
                    const std::source_location &onde = std::source_location::current());
 

@@ -47,9 +47,9 @@ DocumentoTransporte::TRetorno Retorno(TZIDeCTe &componente, int modo, const QStr
             r.cStat = prot->cStat;
             r.nProt = prot->nProt;
             r.xMotivo = prot->xMotivo;
-        } else if (!TZIDeCTe::CStatProcessado(envio.cStat)) {
+        } else {
             // A rejection comes without a protocol for the document: the send's own
-            // status. An authorisation that did not reach the document is no status of it.
+            // status. (An authorisation that did not reach the document is checked below.)
             r.cStat = envio.cStat;
             r.xMotivo = envio.xMotivo;
         }
@@ -67,6 +67,19 @@ DocumentoTransporte::TRetorno Retorno(TZIDeCTe &componente, int modo, const QStr
     if (r.chave.isEmpty())
         r.chave = chaveReserva.trimmed();
     r.xml = doc->XMLOriginal();
+    if (modo > 0) {
+        // An authorisation counts only with the protocol the component took into this
+        // very document.
+        const TProcCTe &p = doc->CTe().procCTe;
+        TCamposProtocolo protocolo;
+        protocolo.tpAmb = p.tpAmb;
+        protocolo.chDFe = p.chCTe;
+        protocolo.nProt = p.nProt;
+        protocolo.digVal = p.digVal;
+        protocolo.cStat = p.cStat;
+        DocumentoTransporte::ConfereAutorizacao(
+            r, protocolo, {doc->NumID(), doc->CTe().signature.DigestValue, doc->CTe().ide.tpAmb});
+    }
     return r;
 }
 
@@ -145,28 +158,33 @@ bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int>
             QStringLiteral("A resposta da SEFAZ a este envio não foi guardada (%1): consulte o %2 na lista.")
                 .arg(TextoResposta(cStat, xMotivo), nome)));
     };
+    QString causa;
     try {
         componente.Enviar(QStringLiteral("1"), false, false);
     } catch (const std::exception &e) {
+        causa = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(t.tabela)).arg(id));
         const TCTeRecepcao &envio = componente.WebServices().Recepcao();
-        const int cStat = envio.cStat;
-        QString motivo = envio.xMotivo;
-        // The authority answered (a rejection): its status and reason are the row's now.
-        if (cStat > 0) {
-            if (!t.salva(componente, 1)) {
-                naoGuardada(cStat, motivo);
-                return false;
-            }
-        } else if (motivo.trimmed().isEmpty()) {
-            motivo = TQVBase::TextoDoErro(
-                e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(t.tabela)).arg(id));
+        if (envio.cStat <= 0) {
+            const QString motivo = envio.xMotivo.trimmed().isEmpty() ? causa : envio.xMotivo;
+            TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(t.tabela, 0, motivo, motivo));
+            return false;
         }
-        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(t.tabela, cStat, motivo, motivo));
-        return false;
     }
+    // The authority answered: its status and reason are the row's now; an authorisation
+    // only with the protocol of the document sent.
     const DocumentoTransporte::TRetorno r = Retorno(componente, 1, QString(), t.nome);
     if (!t.salva(componente, 1)) {
         naoGuardada(r.cStat, r.xMotivo);
+        return false;
+    }
+    // Stored as sent but not authorised: the operator queries the key.
+    if (r.mantemDocumento) {
+        TQVBase::Aviso(DocumentoTransporte::TextoSemProtocolo(t.tabela, r.xMotivo, causa));
+        return false;
+    }
+    if (!causa.isEmpty()) {
+        const TCTeRecepcao &envio = componente.WebServices().Recepcao();
+        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(t.tabela, envio.cStat, envio.xMotivo, causa));
         return false;
     }
     if (r.cStat == 100)
@@ -174,9 +192,14 @@ bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int>
     return true;
 }
 
-void GuardaConsulta(TZIDeCTe &componente, DocumentoTransporte::TTabela tabela,
+void GuardaConsulta(TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha, int id, const QString &nome,
                     const std::function<bool(TZIDeCTe &, int modo)> &salva)
 {
+    const DocumentoTransporte::TTabela tabela = linha.tabela();
+    // Over a row the authority settled, only its decision on the key is stored.
+    if (const std::optional<DocumentoTransporte::TEstado> lido = linha.lido(id);
+        lido && !DocumentoTransporte::AceitaConsulta(tabela, *lido, Retorno(componente, 2, QString(), nome)))
+        return;
     if (salva(componente, 2))
         return;
     const TCTeConsulta &consulta = componente.WebServices().Consulta();

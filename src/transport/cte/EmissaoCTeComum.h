@@ -36,8 +36,10 @@ bool CarregaDocumento(cte::TZIDeCTe &componente, const LeituraXML &carregaXML, c
 
 // What the row stores of the component's first document: mode 0 as built (status 0),
 // 1 the send's answer (the document's protocol; without one, the send service's
-// status unless that is an authorisation that did not reach the document), 2 the
-// consultation's answer; for modes above 0 a status 0 gives "Falha na Transmissão".
+// status), 2 the consultation's answer; for modes above 0 a status 0 gives "Falha na
+// Transmissão", and an authorisation counts only with the protocol of this very
+// document (DocumentoTransporte::ConfereAutorizacao: otherwise status 0, the reason to
+// query the key, the row's document kept).
 // The key is the document's (`chaveReserva` when it has none), the XML the document
 // as the component holds it. A component without a document raises: the status alone
 // would not match the row's XML.
@@ -90,16 +92,21 @@ struct Transmissao {
 // the authority answered; the answer of a send that went through is stored (mode 1) and
 // an authorised document's DACTE printed. A row changed by another terminal before a
 // store or the send is told ("Este CT-e foi alterado em outro terminal..."): nothing is
-// stored or sent after that. True when the authority's answer was stored; false when
+// stored or sent after that. An authorisation whose protocol is not the document sent's
+// is stored as status 0 with the reason to query the key, told, and nothing printed.
+// True when the authority's answer was stored and the send went through; false when
 // the document did not reach the authority, its answer was not stored, or it was not
-// sent at all (each told).
+// sent at all, or when the send ended in a refusal or an authorisation of no protocol
+// of the document (each told).
 bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int> statusDaLista);
 
 // Stores the consultation's answer the component holds (the family's `salva`, mode
-// 2) over the row as read; a row changed at another terminal since is told and keeps
-// what it holds.
-void GuardaConsulta(cte::TZIDeCTe &componente, DocumentoTransporte::TTabela tabela,
-                    const std::function<bool(cte::TZIDeCTe &, int modo)> &salva);
+// 2) over row `id` as `linha` read it; over a row the authority settled, only an
+// answer that is itself its decision on the key (DocumentoTransporte::AceitaConsulta:
+// any other is told with what the row still holds, and nothing is stored). A row
+// changed at another terminal since is told and keeps what it holds.
+void GuardaConsulta(cte::TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha, int id,
+                    const QString &nome, const std::function<bool(cte::TZIDeCTe &, int modo)> &salva);
 
 // The DACTE of what was stored: a printing failure is told and leaves the row as it
 // is, so it can be printed again from the list.

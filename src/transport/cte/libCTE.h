@@ -238,15 +238,18 @@ public:
     // protocol, reason and XML in one statement and one transaction. Mode 0 as built
     // (status 0), 1 the send's answer (the document's protocol; without one, the send
     // service's status), 2 the consultation's answer; for modes 1 and 2 a status 0
-    // gives "Falha na Transmissão". A component without a document (or without XML)
+    // gives "Falha na Transmissão", and an authorisation counts only with the protocol
+    // of this very document (otherwise status 0, the reason to query the key, the row's
+    // document kept). A component without a document (or without XML)
     // stores nothing and raises. Stored through the row's move, only over the state this
     // object read or left (the row as it is now when it read none; an authorisation of
     // mode 1 also over another build of its key, CTeComum::GuardaRetorno): true when
     // stored, false when another terminal changed the row since (nothing stored).
     bool SalvarRetorno(cte::TZIDeCTe &componente, int modo);
-    // Asks the authority about the stored CT-e and stores the answer (mode 2). A row
-    // without XML is told and nothing is sent; a failure of the component reaches the
-    // caller and stores nothing.
+    // Asks the authority about the stored CT-e and stores the answer (mode 2); over a
+    // row the authority settled only its decision on the key (CTeComum::GuardaConsulta).
+    // A row without XML is told and nothing is sent; a failure of the component reaches
+    // the caller and stores nothing.
     void Consultar();
     // Row ID_CTE's XML into the stream (rewound to its start) and CHAVE from the row.
     // True when the row holds an XML.

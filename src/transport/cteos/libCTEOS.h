@@ -189,7 +189,9 @@ public:
     // protocol, reason and XML in one statement and one transaction. Mode 0 as built
     // (status 0), 1 the send's answer (the document's protocol; without one, the send
     // service's status), 2 the consultation's answer; for modes 1 and 2 a status 0
-    // gives "Falha na Transmissão". `chaveReserva` is the key when the document carries
+    // gives "Falha na Transmissão", and an authorisation counts only with the protocol
+    // of this very document (otherwise status 0, the reason to query the key, the row's
+    // document kept). `chaveReserva` is the key when the document carries
     // none. A component without a document stores nothing and raises. Stored through
     // the row's move, only over the state this object read or left (the row as it is
     // now when it read none; an authorisation of mode 1 also over another build of its
@@ -199,9 +201,10 @@ public:
     // The stored XML of ID_CTEOS into `stream` (rewound); CHAVE = its key. False
     // (stream empty) when the row has no document.
     bool CarregarXML(QIODevice &stream);
-    // Consults the stored document and stores the answer (mode 2). A row without XML is
-    // told and nothing is sent; a failure of the component reaches the caller and
-    // stores nothing.
+    // Consults the stored document and stores the answer (mode 2); over a row the
+    // authority settled only its decision on the key (CTeComum::GuardaConsulta). A row
+    // without XML is told and nothing is sent; a failure of the component reaches the
+    // caller and stores nothing.
     void Consultar();
     // The DACTE of the stored document (with the logo of the settings when its file
     // exists).

@@ -26,7 +26,8 @@ const TTabelaCoresTransporte &CoresStatusMDF();
 // reloads the list on its row (a transmission, a printout and an export also after an
 // error: printing or exporting a draft signed in contingency hands it over, 99).
 //
-// "Editar" is refused for a row the authority has decided (100, 101, 132, 135) and
+// "Editar" and "Excluir" are refused for a row the authority settled
+// (DocumentoTransporte::Liquidado: authorised, cancelled, denied, closed) and "Editar"
 // for one whose DAMDFE already travels with the cargo (TMDF::ManifestoEntregue: 99,
 // or an older row holding a manifest signed in contingency beside a failed send or an
 // undecided answer), which must be transmitted first: saving would put it back to 0
@@ -35,9 +36,10 @@ const TTabelaCoresTransporte &CoresStatusMDF();
 // decided on (TMDF::Exclui): one another terminal changed meanwhile (printed it, say)
 // is told and kept.
 // The guard of editing row `m.ID_MDF`, decided by what the database holds now: true,
-// after its warning, for a row that must not be saved over: the statuses of
-// TFormMDF::VerificaStatus, and a manifest handed over in contingency (to be
-// transmitted first). `m` keeps the state read, which its save is made from.
+// after its warning, for a row that must not be saved over: a status the authority
+// settled (DocumentoTransporte::Liquidado, with its MotivoLiquidado), and a manifest
+// handed over in contingency (to be transmitted first). `m` keeps the state read,
+// which its save is made from.
 bool MDFBloqueadoParaEdicao(TMDF &m);
 bool MDFBloqueadoParaEdicao(int idMDF);
 

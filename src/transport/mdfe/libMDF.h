@@ -215,7 +215,10 @@ public:
     // reason, protocol and XML in one statement. Mode 0 just built (status 0), 1 the
     // send's answer, 2 the consultation's answer, 3 contingency (status 99). For modes
     // 1 to 3 a status still 0 gives "Falha na Transmissão", followed by `causa` when
-    // given. A manifest without XML raises and stores nothing. Stored through
+    // given. An authorisation (100, 150) of modes 1 and 2 counts only with the protocol
+    // of the very manifest (its key, digest and environment): otherwise status 0, no
+    // protocol, the reason to query the key, and the row keeps its document. A
+    // manifest without XML raises and stores nothing. Stored through
     // MudaEstado: true when stored; false, nothing stored, when the row no longer holds
     // the state this object read or left.
     bool GravaRetorno(mdfe::TZIDeMDFe &componente, int modo, const QString &chaveReserva = QString(),
@@ -238,13 +241,19 @@ public:
     // authorisation of the manifest sent is kept with it, its protocol and key, also
     // over another build of that key stored meanwhile (not over a settled row or
     // another key). An answer a row held at another terminal keeps from being stored
-    // raises DocumentoTransporte::ErroEmUso sending the operator to "Consultar".
+    // raises DocumentoTransporte::ErroEmUso sending the operator to "Consultar". An
+    // authorisation whose protocol is not the manifest sent's authorises nothing: told,
+    // stored as status 0 with the reason to query the key (a manifest in contingency
+    // keeps its 99), the DAMDFE not printed.
     void Transmite(int id, int cstat);
     // Asks the authority about the stored manifest and stores the answer; a row in
     // contingency (99, or its stored manifest signed in contingency) takes it only
     // when the authority holds the manifest, and so does a draft built in
-    // contingency (the answer is told, the draft left as it was). The answer is stored
-    // only over the row as it was read (its key included); otherwise told.
+    // contingency (the answer is told, the draft left as it was). Over a manifest the
+    // authority settled (DocumentoTransporte::Liquidado) only an answer that is itself
+    // its decision on the key is stored (DocumentoTransporte::AceitaConsulta); any
+    // other is told with what the row still holds. The answer is stored only over the
+    // row as it was read (its key included); otherwise told.
     void Consulta();
     // Whether row ID_MDF, as the database holds it now (status, reason and stored
     // XML), is a manifest whose DAMDFE already travels with the cargo: 99, or a
@@ -296,6 +305,13 @@ private:
     bool carregaManifesto(mdfe::TZIDeMDFe &componente, bool configura);
     // The DAMDFE as PDF and the XML of the loaded manifest into `pasta`; the PDF's path.
     QString exportaArquivos(mdfe::TZIDeMDFe &componente, const QString &pasta);
+    // What GravaRetorno stores for the mode given; for the answers (modes 1, 2) an
+    // authorisation only with the protocol the component took into the very manifest
+    // (DocumentoTransporte::ConfereAutorizacao).
+    DocumentoTransporte::TRetorno retorno(mdfe::TZIDeMDFe &componente, int modo,
+                                          const QString &chaveReserva = QString(), const QString &causa = QString());
+    // Stores `r` (of mode `modo`) as GravaRetorno does.
+    bool guardaRetorno(const DocumentoTransporte::TRetorno &r, int modo, const QString &causa);
     // The send of a manifest already signed, as it stands: validated, sent, not re-signed.
     void enviaGuardado(mdfe::TZIDeMDFe &componente);
     // Before a printout or the files of the stored manifest leave the shop: row ID_MDF,

@@ -153,45 +153,59 @@ bool TMDF::CarregaXML(QIODevice &stream)
     return temXML;
 }
 
-bool TMDF::GravaRetorno(TZIDeMDFe &componente, int modo, const QString &chaveReserva, const QString &causa)
+DocumentoTransporte::TRetorno TMDF::retorno(TZIDeMDFe &componente, int modo, const QString &chaveReserva,
+                                            const QString &causa)
 {
-    CSTAT = 0;
-    NPROT.clear();
-    XMOTIVO.clear();
+    DocumentoTransporte::TRetorno r;
     if (modo == 1) {
         const TMDFeRecepcao &envio = componente.WebServices().Enviar();
-        CSTAT = envio.cStat;
-        NPROT = envio.Protocolo;
-        XMOTIVO = envio.xMotivo;
+        r.cStat = envio.cStat;
+        r.nProt = envio.Protocolo;
+        r.xMotivo = envio.xMotivo;
     } else if (modo == 2) {
         const TMDFeConsulta &consulta = componente.WebServices().Consulta();
-        CSTAT = consulta.cStat;
-        NPROT = consulta.Protocolo;
-        XMOTIVO = consulta.xMotivo;
+        r.cStat = consulta.cStat;
+        r.nProt = consulta.Protocolo;
+        r.xMotivo = consulta.xMotivo;
     } else if (modo == 3) {
-        CSTAT = 99;
-        XMOTIVO = kContingencia;
+        r.cStat = 99;
+        r.xMotivo = kContingencia;
     }
-    if (modo >= 1 && modo <= 3 && CSTAT == 0)
-        XMOTIVO = DocumentoTransporte::MotivoSemStatus(causa);
+    if (modo >= 1 && modo <= 3 && r.cStat == 0)
+        r.xMotivo = DocumentoTransporte::MotivoSemStatus(causa);
 
     TManifesto *m = componente.Manifestos().Count() > 0 ? componente.Manifestos().Items(0) : nullptr;
-    DocumentoTransporte::TRetorno r;
     r.xml = m ? m->XMLOriginal() : QString();
     const QString chave = m ? m->NumID() : QString();
     r.chave = chave.size() == 44 ? chave : chaveReserva;
-    r.cStat = CSTAT;
-    r.nProt = NPROT;
-    r.xMotivo = XMOTIVO;
+    // An authorisation counts only with the protocol the component took into this very
+    // manifest (the send's status is set before its checks). (Without a manifest there
+    // is nothing to store: SalvarRetorno refuses the empty XML.)
+    if ((modo == 1 || modo == 2) && m)
+        DocumentoTransporte::ConfereAutorizacao(r, m->MDFe().procMDFe,
+                                                {chave, m->MDFe().signature.DigestValue, m->MDFe().ide.tpAmb});
+    return r;
+}
+
+bool TMDF::GravaRetorno(TZIDeMDFe &componente, int modo, const QString &chaveReserva, const QString &causa)
+{
+    return guardaRetorno(retorno(componente, modo, chaveReserva, causa), modo, causa);
+}
+
+bool TMDF::guardaRetorno(const DocumentoTransporte::TRetorno &r, int modo, const QString &causa)
+{
+    CSTAT = r.cStat;
+    NPROT = r.nProt;
+    XMOTIVO = r.xMotivo;
     const auto grava = [&] { DocumentoTransporte::SalvarRetorno(dm(), TTabela::MDF, ID_MDF, r); };
     bool gravado = false;
     if (modo == 1 || modo == 2) {
         // An answer of the authority: when the row stays held at another terminal, the
         // operator learns that "Consultar" brings it back.
-        DocumentoTransporte::GuardaResposta(motivoDaResposta(CSTAT, XMOTIVO, causa), [&] {
+        DocumentoTransporte::GuardaResposta(motivoDaResposta(r.cStat, r.xMotivo, causa), [&] {
             // The authorisation of the manifest sent is kept with it over another build
             // of its key stored meanwhile; any other answer only over the row as read.
-            gravado = MudaEstado(grava, modo == 1 && DocumentoTransporte::Autorizacao(CSTAT) ? r.chave : QString());
+            gravado = MudaEstado(grava, modo == 1 && DocumentoTransporte::Autorizacao(r.cStat) ? r.chave : QString());
         });
     } else {
         gravado = MudaEstado(grava);
@@ -307,24 +321,32 @@ void TMDF::Transmite(int id, int cstat)
         causa = TQVBase::TextoDoErro(e, QStringLiteral("MDF %1").arg(id));
     }
     const TMDFeRecepcao &envio = componente.WebServices().Enviar();
-    if (emContingencia && !autoridadeTemOManifesto(envio.cStat)) {
+    // The answer as the row would store it: an authorisation only with the protocol of
+    // the manifest sent.
+    const DocumentoTransporte::TRetorno r = retorno(componente, 1, QString(), causa);
+    const QString resposta =
+        r.mantemDocumento ? r.xMotivo : motivoDaResposta(envio.cStat, envio.xMotivo, causa);
+    if (emContingencia && !autoridadeTemOManifesto(r.cStat)) {
         // Until the authority holds it, the document printed in contingency stays the
         // one to send under its key: the row keeps its status (99) and its XML,
         // whatever the refusal (a duplicity included).
         TQVBase::Aviso(QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido de novo:\n")
-                       + motivoDaResposta(envio.cStat, envio.xMotivo, causa));
+                       + resposta);
         return;
     }
     // Only over the row as this send left it (or, for a manifest in contingency, as it
     // was read): another send's answer stored meanwhile, an authorisation above all,
     // is never replaced.
-    if (!GravaRetorno(componente, 1, QString(), causa)) {
+    if (!guardaRetorno(r, 1, causa)) {
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("A resposta da SEFAZ a este envio não foi guardada (%1): consulte o MDF na lista.")
-                .arg(motivoDaResposta(envio.cStat, envio.xMotivo, causa))));
+                .arg(resposta)));
         return;
     }
-    if (CSTAT == 100)
+    // Stored as sent but not authorised: the operator queries the key; nothing printed.
+    if (r.mantemDocumento)
+        TQVBase::Aviso(DocumentoTransporte::TextoSemProtocolo(TTabela::MDF, r.xMotivo, causa));
+    else if (CSTAT == 100)
         imprimeGravado(*componente.Manifestos().Items(0));
     else
         TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(DocumentoTransporte::TTabela::MDF, envio.cStat,
@@ -343,8 +365,10 @@ void TMDF::Consulta()
     const bool rascunhoEmContingencia = rascunho(CSTAT, m_motivoGuardado) && assinadoEmContingencia(manifesto);
     componente.Consultar(QString(), false);
     const TMDFeConsulta &consulta = componente.WebServices().Consulta();
+    // An authorisation only with the protocol of the manifest queried.
+    const DocumentoTransporte::TRetorno r = retorno(componente, 2);
     // Until the authority holds it, the row stays as it was and the answer is told.
-    if ((emContingencia || rascunhoEmContingencia) && !autoridadeTemOManifesto(consulta.cStat)) {
+    if ((emContingencia || rascunhoEmContingencia) && !autoridadeTemOManifesto(r.cStat)) {
         TQVBase::Aviso((emContingencia ? QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido:\n")
                                        : QStringLiteral("Este MDF ainda não foi transmitido nem impresso: foi apenas "
                                                         "gravado em contingência e continua pendente.\nResposta da "
@@ -352,8 +376,11 @@ void TMDF::Consulta()
                        + motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()));
         return;
     }
+    // Over a manifest the authority settled, only its decision on the key is stored.
+    if (!DocumentoTransporte::AceitaConsulta(TTabela::MDF, *m_estado, r))
+        return;
     // Only over the row that still holds what was queried (its key above all).
-    if (!GravaRetorno(componente, 2))
+    if (!guardaRetorno(r, 2, QString()))
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("A resposta da consulta (%1) não foi guardada: consulte o MDF de novo.")
                 .arg(motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()))));

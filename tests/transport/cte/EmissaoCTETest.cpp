@@ -269,20 +269,46 @@ TEST_F(EmissaoCTEAutoridade, SalvarRetornoStoresAllOrNothing)
 
 // ---------------------------------------------------------------- consultation
 
+// An answer without a status stores the failure on a row the authority has not
+// settled; over an authorised row it decides nothing: told, and the row keeps its
+// authorisation.
 TEST_F(EmissaoCTEAutoridade, AConsultationWithoutStatusStoresTheFailureAndOneWithoutAnswerStoresNothing)
 {
-    const int id = autorizado();
-    const QByteArray processado = xmlDe(id);
-    sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
-                     AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
-                                             AutoridadeCTe::retConsSitCTe("2", 0, "Sem situacao")));
-    operacao(id).Consultar();
-    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
-    EXPECT_EQ(col(id, "XMOTIVO").asString(), QStringLiteral("Falha na Transmissão"));
-    EXPECT_EQ(xmlDe(id), processado) << "the processed document is kept";
+    const auto semSituacao = [this] {
+        sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
+                         AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
+                                                 AutoridadeCTe::retConsSitCTe("2", 0, "Sem situacao")));
+    };
+    // A document built and stored, not answered yet.
+    const int construido = novo();
+    {
+        TCTE c = operacao(construido);
+        cte::TZIDeCTe componente;
+        c.GerarCTe(componente, true);
+        ASSERT_TRUE(c.SalvarRetorno(componente, 0));
+    }
+    const QString chave = col(construido, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    semSituacao();
+    operacao(construido).Consultar();
+    EXPECT_EQ(col(construido, "CSTAT").asInteger(), 0);
+    EXPECT_EQ(col(construido, "XMOTIVO").asString(), QStringLiteral("Falha na Transmissão"));
+    EXPECT_EQ(col(construido, "CHAVE").asString(), chave);
+    EXPECT_FALSE(xmlDe(construido).contains("<protCTe"));
     const auto consultas = pedidos(AutoridadeCTe::CaminhoConsulta);
     ASSERT_EQ(consultas.size(), 1);
-    EXPECT_TRUE(consultas.first().pedido.contains("<chCTe>" + col(id, "CHAVE").asString().toLatin1() + "</chCTe>"));
+    EXPECT_TRUE(
+        consultas.first().pedido.contains("<chCTe>" + col(construido, "CHAVE").asString().toLatin1() + "</chCTe>"));
+
+    const int id = autorizado();
+    const QStringList autorizada = linhaInteira(id);
+    semSituacao();
+    roteiro->espera(Dialogos::Tipo::Aviso,
+                    QStringLiteral("A resposta da consulta (Falha na Transmissão) não é uma decisão da SEFAZ sobre "
+                                   "este CT-e: nada foi gravado.\nO CT-e continua 100 - Autorizado o uso do CT-e"));
+    operacao(id).Consultar();
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhaInteira(id), autorizada);
 
     // The authority still holds it authorised.
     operacao(id).Consultar();

@@ -2,8 +2,9 @@
 // against the CT-e authority over TLS, the SMTP peer and the maker's web API
 // stand-in: the behaviour it shares with the CT-e OS list, its package to the
 // accountant (also unattended at start-up) and its e-mail to the taker, and two
-// terminals on one row.
+// terminals on one row; what the authority's answers may store on a row.
 #include "../DoisTerminaisListaTeste.h"
+#include "../RespostaDaAutoridadeTeste.h"
 #include "../TelaListaPacoteTeste.h"
 
 namespace {
@@ -11,5 +12,6 @@ namespace {
 INSTANTIATE_TYPED_TEST_SUITE_P(CTE, TelaLista, ListaCTE);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTE, PacoteTela, ListaCTE);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTE, DoisTerminaisLista, ListaCTE);
+INSTANTIATE_TYPED_TEST_SUITE_P(CTE, RespostaDaAutoridade, ListaCTE);
 
 } // namespace

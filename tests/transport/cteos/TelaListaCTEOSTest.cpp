@@ -1,11 +1,14 @@
 // The CT-e OS list screen driven by the mouse and the keyboard on the embedded
 // database, against the CT-e authority over TLS: the behaviour it shares with the
-// CT-e list, and two terminals on one row.
+// CT-e list, two terminals on one row, and what the authority's answers may store
+// on a row.
 #include "../DoisTerminaisListaTeste.h"
+#include "../RespostaDaAutoridadeTeste.h"
 
 namespace {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(CTEOS, TelaLista, ListaCTEOS);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTEOS, DoisTerminaisLista, ListaCTEOS);
+INSTANTIATE_TYPED_TEST_SUITE_P(CTEOS, RespostaDaAutoridade, ListaCTEOS);
 
 } // namespace

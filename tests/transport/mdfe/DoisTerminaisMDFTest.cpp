@@ -9,6 +9,7 @@
 #include "../TelasTransporte.h"
 
 #include "database/TipoConexao.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
 #include "testutil/RoteiroDialogos.h"
@@ -406,18 +407,36 @@ INSTANTIATE_TEST_SUITE_P(, TransmitirDeListaAntiga, kCasos, kNomeCaso);
 using AutorizacaoSobreOutraConstrucao = DoisTerminaisMDF;
 
 namespace {
+// Whose protocol an authorisation of the send carries.
+enum class ProtocoloDe { Enviado, OutroDigest, OutraChave, OutroAmbiente };
+
 // The authority's authorisation of the manifest in the send request `pedido`: its key
-// and digest, the protocol `nProt`.
-SefazFalsa::Cenario autorizacaoDoEnviado(const QByteArray &pedido, const QByteArray &nProt)
+// and digest, the protocol `nProt`; or, as asked, a protocol of another digest, of
+// another key or of another environment.
+SefazFalsa::Cenario autorizacaoDoEnviado(const QByteArray &pedido, const QByteArray &nProt,
+                                         ProtocoloDe de = ProtocoloDe::Enviado)
 {
     const QString doc = QString::fromUtf8(pedido);
-    const QByteArray chave =
+    QByteArray chave =
         QRegularExpression(QStringLiteral("Id=\"MDFe(\\d{44})\"")).match(doc).captured(1).toLatin1();
     const QByteArray tpAmb = entre(doc, QStringLiteral("tpAmb")).toLatin1();
-    const QByteArray prot = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + tpAmb
+    QByteArray digest = entre(doc, QStringLiteral("DigestValue")).toLatin1();
+    QByteArray tpAmbProtocolo = tpAmb;
+    if (de == ProtocoloDe::OutroDigest)
+        digest = "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=";
+    if (de == ProtocoloDe::OutraChave) {
+        // Another code (cMDF) under the same issuer, series and number: each digit one up.
+        QString codigo = QString::fromLatin1(chave.mid(35, 8));
+        for (QChar &d : codigo)
+            d = QChar('0' + (d.digitValue() + 1) % 10);
+        chave = chaveValida(QString::fromLatin1(chave.left(35)) + codigo).toLatin1();
+    }
+    if (de == ProtocoloDe::OutroAmbiente)
+        tpAmbProtocolo = tpAmb == "1" ? "2" : "1";
+    const QByteArray prot = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + tpAmbProtocolo
                             + "</tpAmb><verAplic>RS20240501</verAplic><chMDFe>" + chave
                             + "</chMDFe><dhRecbto>2024-05-02T10:15:00-03:00</dhRecbto><nProt>" + nProt
-                            + "</nProt><digVal>" + entre(doc, QStringLiteral("DigestValue")).toLatin1()
+                            + "</nProt><digVal>" + digest
                             + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo></infProt>"
                               "</protMDFe>";
     return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoSinc,
@@ -497,6 +516,144 @@ TEST_P(AutorizacaoSobreOutraConstrucao, TheAuthorisationIsKeptWithTheManifestSen
 }
 
 INSTANTIATE_TEST_SUITE_P(, AutorizacaoSobreOutraConstrucao, kCasos, kNomeCaso);
+
+// The send is answered 100 with a protocol of another manifest: of another digest, of
+// another key, of another environment. Nothing is recorded as authorised and no
+// DAMDFE is printed: alone, the row keeps the manifest as built and sent (no mdfeProc,
+// no protocol) with status 0 and the reason telling to query the key, and the
+// operator reads it; when the other terminal stored its own build of the key during
+// the call, that build stays and the answer is told as not stored; a manifest in
+// contingency keeps its 99, key and XML. Beside each, the protocol of the manifest
+// sent authorises it and prints its DAMDFE, as always.
+struct CasoProtocolo {
+    const char *nome;
+    ProtocoloDe protocolo;
+    bool outroAge;     // the other terminal stores its build of the key during the call
+    bool contingencia; // the row holds a manifest in contingency (99)
+};
+
+void PrintTo(const CasoProtocolo &c, std::ostream *os) { *os << c.nome; }
+
+class ProtocoloDeOutroManifesto : public TerminaisMDF, public ::testing::WithParamInterface<CasoProtocolo>
+{
+};
+
+TEST_P(ProtocoloDeOutroManifesto, AnAuthorisationOfAnotherManifestRecordsAndPrintsNothing)
+{
+    const CasoProtocolo &c = GetParam();
+    const QString semProtocolo = ProtocoloDFe::MotivoSemProtocolo(100);
+    QStringList guardada;
+    const int id = c.contingencia ? emContingencia(guardada) : novo();
+    QString xmlOutro;
+    if (c.outroAge) {
+        // A draft built and stored, and the other terminal's own build of it: the same
+        // key, another signature.
+        {
+            TMDF m = operacao(id);
+            QBuffer b;
+            b.open(QIODevice::ReadWrite);
+            m.CarregaXML(b);
+            mdfe::TZIDeMDFe componente;
+            m.GeraMDFe(componente, true);
+            ASSERT_TRUE(m.GravaRetorno(componente, 0));
+        }
+        executa(QStringLiteral("UPDATE MDF SET INFCPL = 'CARGA CONFERIDA NO OUTRO TERMINAL' WHERE ID = :ID"),
+                {{"ID", id}});
+        const NoTerminal la(outro);
+        TMDF b(outro.dm.get(), outro.config.get());
+        b.ID_MDF = id;
+        QBuffer buf;
+        buf.open(QIODevice::ReadWrite);
+        b.CarregaXML(buf);
+        mdfe::TZIDeMDFe componente;
+        b.GeraMDFe(componente, true);
+        xmlOutro = componente.Manifestos().Items(0)->XMLOriginal();
+    }
+    executa(QStringLiteral("UPDATE MDF SET INFCPL = '' WHERE ID = :ID"), {{"ID", id}});
+
+    TDataModulo *banco = outro.dm.get();
+    const QString chaveGuardada = col(id, "CHAVE").asString();
+    auto enviadoAgora = std::make_shared<QString>();
+    sefaz->gera(AutoridadeMDFe::CaminhoSinc, [=](const SefazFalsa::Requisicao &r) {
+        *enviadoAgora = enviado(r);
+        if (c.outroAge) {
+            BancoTeste::OutroTerminal la(*banco, 1);
+            la.executa(QStringLiteral("UPDATE MDF SET CHAVE = :C, CSTAT = 0, XMOTIVO = '', NPROT = '', XML = :X "
+                                      "WHERE ID = :ID"),
+                       {{QStringLiteral("C"), chaveGuardada}, {QStringLiteral("X"), xmlOutro},
+                        {QStringLiteral("ID"), id}});
+        }
+        return autorizacaoDoEnviado(r.pedido, "941240000066666", c.protocolo);
+    });
+    abreLista(id);
+    saida.pedidos.clear();
+    const bool doEnviado = c.protocolo == ProtocoloDe::Enviado;
+    if (!doEnviado) {
+        if (c.contingencia)
+            roteiro->espera(Dialogos::Tipo::Aviso,
+                            QStringLiteral("O MDF continua em contingência (99) e deve ser transmitido de novo:\n")
+                                + semProtocolo);
+        else if (c.outroAge)
+            roteiro->espera(Dialogos::Tipo::Aviso,
+                            kAlterado + QStringLiteral(": nada foi gravado.\nA resposta da SEFAZ a este envio não foi "
+                                                       "guardada (")
+                                + semProtocolo);
+        else
+            roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("O MDF-e não foi autorizado:\n") + semProtocolo);
+    }
+    clica("btnTransmitir");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(roteiro->mostrados().size(), doEnviado ? 0 : 1)
+        << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(pedidos(AutoridadeMDFe::CaminhoSinc).size(), 1);
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    ASSERT_TRUE(enviadoAgora->contains(QStringLiteral("Id=\"MDFe") + chave + u'"'));
+    const QString xml = col(id, "XML").asString();
+
+    if (doEnviado) {
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("941240000066666"));
+        EXPECT_TRUE(xml.contains(QStringLiteral("<mdfeProc")));
+        EXPECT_EQ(statusNaLista(), 100);
+        EXPECT_EQ(saida.pedidos.size(), 1u) << "the DAMDFE of the authorised manifest";
+        return;
+    }
+    EXPECT_TRUE(saida.pedidos.empty()) << "nothing is printed as authorised";
+    EXPECT_FALSE(xml.contains(QStringLiteral("941240000066666")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("<mdfeProc")));
+    if (c.contingencia) {
+        EXPECT_EQ(linhaInteira(id), guardada);
+        EXPECT_EQ(statusNaLista(), 99);
+        return;
+    }
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
+    EXPECT_EQ(statusNaLista(), 0);
+    if (c.outroAge) {
+        // The other terminal's build stays, untouched by this answer.
+        EXPECT_EQ(xml, xmlOutro);
+        EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
+        return;
+    }
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), semProtocolo);
+    // The manifest as built and sent, signed, without the answer's protocol.
+    EXPECT_EQ(entre(xml, QStringLiteral("SignatureValue")), entre(*enviadoAgora, QStringLiteral("SignatureValue")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ProtocoloDeOutroManifesto,
+    ::testing::Values(CasoProtocolo{"ProtocolOfTheManifestSent", ProtocoloDe::Enviado, false, false},
+                      CasoProtocolo{"ProtocolOfAnotherDigest", ProtocoloDe::OutroDigest, false, false},
+                      CasoProtocolo{"ProtocolOfAnotherKey", ProtocoloDe::OutraChave, false, false},
+                      CasoProtocolo{"ProtocolOfAnotherEnvironment", ProtocoloDe::OutroAmbiente, false, false},
+                      CasoProtocolo{"ProtocolOfTheManifestSentOverAnotherBuild", ProtocoloDe::Enviado, true, false},
+                      CasoProtocolo{"ProtocolOfAnotherDigestOverAnotherBuild", ProtocoloDe::OutroDigest, true, false},
+                      CasoProtocolo{"ProtocolOfAnotherKeyOverAnotherBuild", ProtocoloDe::OutraChave, true, false},
+                      CasoProtocolo{"ContingencyManifestAuthorised", ProtocoloDe::Enviado, false, true},
+                      CasoProtocolo{"ContingencyManifestProtocolOfAnotherDigest", ProtocoloDe::OutroDigest, false,
+                                    true}),
+    [](const ::testing::TestParamInfo<CasoProtocolo> &i) { return std::string(i.param.nome); });
 
 // The other terminal holds the row's lock in a transaction still open while this
 // terminal stores the authority's answer to its send: the wait runs out, nothing is

@@ -6,6 +6,8 @@
 
 #include "AutoridadeMDF.h"
 
+#include "../TelasTransporte.h"
+
 #include "app/QVBase.h"
 #include "app/QVMail.h"
 #include "mdfe/component/Manifestos.h"
@@ -655,6 +657,116 @@ TEST_F(EmissaoMDFAutoridade, TheListCancelsPausesThroughTheInjectedWaitAndConsul
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Cancelada!"));
     QTest::mouseClick(tela.findChild<QPushButton *>(QStringLiteral("btnCancelarMDF")), Qt::LeftButton);
     EXPECT_EQ(pausas, QList<int>{4000});
+}
+
+// The situation answer of the authority `cStat` without protocol, for the next query.
+SefazFalsa::Cenario situacaoSemProtocolo(int cStat, const QByteArray &motivo)
+{
+    return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoConsulta,
+                                    "<retConsSitMDFe xmlns=\"" + QByteArray(kNs) + "\" versao=\"3.00\"><tpAmb>2</tpAmb>"
+                                    "<verAplic>RS20240501</verAplic><cStat>" + QByteArray::number(cStat) + "</cStat>"
+                                    "<xMotivo>" + motivo + "</xMotivo><cUF>43</cUF></retConsSitMDFe>");
+}
+
+// A manifest the authority settled (authorised out of time, 150; cancelled out of
+// time, 151; denied, 110) is queried from the list and the authority answers
+// something that is no decision on the key (the query limit, 656). The answer is told
+// with what the row still holds, and the row keeps its status, reason, protocol and
+// processed manifest; "Transmitir" then still refuses it: nothing is built or sent.
+// Beside it, the same query answered by the authority with its authorisation of the
+// key (its protocol) is stored as always.
+TEST_F(EmissaoMDFAutoridade, AQueryThatDecidesNothingLeavesASettledManifestAsItWas)
+{
+    const PausasDaLista esperas{pausas};
+    struct Liquidado {
+        int cStat;
+        const char *motivo;
+        const char *recusa; // what Transmitir then says
+    };
+    const Liquidado liquidados[] = {
+        {150, "Autorizado o uso do MDF-e, concedido fora de prazo", "Já autorizada!"},
+        {151, "Cancelamento de MDF-e homologado fora de prazo", "Cancelada!"},
+        {110, "Uso Denegado", "Denegada!"},
+    };
+    for (const Liquidado &l : liquidados) {
+        for (const bool limite : {true, false}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 consultado, %2").arg(l.cStat).arg(limite ? "656" : "a autorização").toStdString());
+            const int id = autorizado();
+            const QString nProt = col(id, "NPROT").asString();
+            ASSERT_FALSE(nProt.isEmpty());
+            executa(QStringLiteral("UPDATE MDF SET CSTAT = :C, XMOTIVO = :M WHERE ID = :ID"),
+                    {{"C", l.cStat}, {"M", QString::fromUtf8(l.motivo)}, {"ID", id}});
+            const QStringList antes = linhaInteira(id);
+            if (limite)
+                sefaz->enfileira(AutoridadeMDFe::CaminhoConsulta,
+                                 situacaoSemProtocolo(656, "Rejeicao: Consumo Indevido"));
+            TFormMDF tela;
+            ASSERT_TRUE(Telas::ativa(&tela));
+            selecionaLinha(&tela, "DBGridDados", tela.Dados(), id);
+            const qsizetype caixas = roteiro->mostrados().size();
+            if (limite)
+                roteiro->espera(Dialogos::Tipo::Aviso,
+                                QStringLiteral("A resposta da consulta (656 - Rejeicao: Consumo Indevido) não é "
+                                               "uma decisão da SEFAZ sobre este MDF-e: nada foi gravado.\nO MDF-e "
+                                               "continua %1 - %2, protocolo %3.")
+                                    .arg(l.cStat)
+                                    .arg(QString::fromUtf8(l.motivo), nProt));
+            clica(&tela, "btnConsultar");
+            EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(roteiro->mostrados().size(), caixas + (limite ? 1 : 0))
+                << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoConsulta).size(), 1);
+            if (!limite) {
+                // The authority's decision is the row's now, as always.
+                EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+                EXPECT_EQ(col(id, "NPROT").asString(), nProt);
+                EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), 100);
+                sefaz->limpa();
+                continue;
+            }
+            EXPECT_EQ(linhaInteira(id), antes);
+            EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), l.cStat);
+
+            // Still settled: Transmitir builds and sends nothing.
+            sefaz->limpa();
+            roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8(l.recusa));
+            clica(&tela, "btnTransmitir");
+            EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(roteiro->mostrados().last().texto, QString::fromUtf8(l.recusa));
+            EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+            EXPECT_EQ(linhaInteira(id), antes);
+            EXPECT_TRUE(saida.pedidos.empty());
+        }
+    }
+}
+
+// "Cancelar" on an authorised manifest: the authority registers the cancellation and
+// the query that follows answers the query limit (656). The event is kept beside the
+// manifest, the answer told, and the row keeps its authorisation, protocol and
+// processed manifest until a query brings the cancellation. (Answered with the
+// cancellation, the query stores it: TheListCancelsPausesThroughTheInjectedWaitAndConsults.)
+TEST_F(EmissaoMDFAutoridade, TheQueryAfterCancelarAnsweredWithoutADecisionKeepsTheAuthorisation)
+{
+    const PausasDaLista esperas{pausas};
+    const int id = autorizado();
+    QStringList antes = linhaInteira(id);
+    sefaz->enfileira(AutoridadeMDFe::CaminhoConsulta, situacaoSemProtocolo(656, "Rejeicao: Consumo Indevido"));
+    TFormMDF tela;
+    ASSERT_TRUE(Telas::ativa(&tela));
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("Digite a justificativa"), true,
+                    QStringLiteral("Carga devolvida ao remetente antes da viagem"));
+    roteiro->espera(Dialogos::Tipo::Aviso,
+                    QStringLiteral("A resposta da consulta (656 - Rejeicao: Consumo Indevido) não é uma decisão da "
+                                   "SEFAZ sobre este MDF-e: nada foi gravado.\nO MDF-e continua 100 - "));
+    clica(&tela, "btnCancelarMDF");
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoEvento).size(), 1);
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoConsulta).size(), 1);
+    // The registered event is kept; the row's state is the authorisation's.
+    antes.last() = QStringLiteral("1");
+    EXPECT_EQ(linhaInteira(id), antes);
+    EXPECT_EQ(tela.Dados().campo(QStringLiteral("CSTAT")).asInteger(), 100);
 }
 
 // One road, as an office goes: the editor opened from the list stores the values

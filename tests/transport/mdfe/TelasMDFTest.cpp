@@ -169,6 +169,65 @@ TEST_F(TelasMDF, ButtonRulesByStatus)
     EXPECT_TRUE(pausas.isEmpty());
 }
 
+// "Excluir" (administrator mode) and "Editar" refuse every status the authority
+// settled with its warning, as every other road decides: authorised out of time,
+// cancelled (also out of time and by event out of time), denied. Nothing is deleted,
+// no editor opens. Beside them, a rejected row (204) is deleted after its question,
+// as always.
+TEST_F(TelasMDF, ExcluirAndEditarRefuseEveryStatusTheAuthoritySettled)
+{
+    struct Caso {
+        int cstat;
+        const char *aviso; // "": not settled
+    };
+    const Caso casos[] = {
+        {150, "Já autorizada!"}, {151, "Cancelada!"}, {155, "Cancelada!"}, {110, "Denegada!"},
+        {205, "Denegada!"},      {301, "Denegada!"},  {302, "Denegada!"},  {204, ""},
+    };
+    term.config->setADM(true);
+    QList<int> ids;
+    int n = 70;
+    for (const Caso &c : casos)
+        ids << comStatus(linha(1, ++n), c.cstat, S("motivo %1").arg(c.cstat));
+    TFormMDF &t = abreLista();
+    // An editor that opens all the same is counted and put away (its modal loop ends).
+    int editores = 0;
+    QTimer fechaEditor;
+    QObject::connect(&fechaEditor, &QTimer::timeout, [&editores] {
+        if (auto *e = qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget())) {
+            ++editores;
+            e->hide();
+        }
+    });
+    fechaEditor.start(20);
+    for (int i = 0; i < ids.size(); ++i) {
+        const Caso &c = casos[i];
+        SCOPED_TRACE(c.cstat);
+        seleciona(ids[i]);
+        if (!*c.aviso) {
+            roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da MDF selecionada?"), true);
+            clica(&t, "btnExcluir");
+            EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S("\n")).toStdString();
+            EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MDF WHERE ID = :ID"), ids[i]), 0);
+            continue;
+        }
+        const qsizetype caixas = roteiro->mostrados().size();
+        for (const char *b : {"btnExcluir", "btnEditar"}) {
+            SCOPED_TRACE(b);
+            roteiro->espera(Dialogos::Tipo::Aviso, S(c.aviso));
+            clica(&t, b);
+            EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S("\n")).toStdString();
+            EXPECT_EQ(roteiro->mostrados().last().texto, S(c.aviso));
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+        EXPECT_EQ(roteiro->mostrados().size(), caixas + 2);
+        EXPECT_EQ(conta(S("SELECT COUNT(*) FROM MDF WHERE ID = :ID"), ids[i]), 1);
+        EXPECT_EQ(col(ids[i], "CSTAT").asInteger(), c.cstat);
+        EXPECT_EQ(t.Dados().campo(S("ID")).asInteger(), ids[i]);
+    }
+    EXPECT_EQ(editores, 0);
+}
+
 TEST_F(TelasMDF, StatusColoursAsRgbFromTheTColorTable)
 {
     const QPalette paleta;

@@ -1,0 +1,299 @@
+#pragma once
+
+// What the authority's answers may store on a CT-e or CT-e OS row, through the real
+// list screens against the CT-e authority over TLS: over a row it settled, a query's
+// answer is stored only when it is itself its decision on the key; an authorisation
+// counts only with the protocol of the very document sent. Beside each case, the same
+// road with the authority's own answer, which goes as it always did. Written once and
+// run for each family.
+#include "TelaListaConhecimentoTeste.h"
+
+#include "dfe/xml/ZIDeProcDFe.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+template <class F>
+class RespostaDaAutoridade : public TelaLista<F>
+{
+protected:
+    static QString S(const char *t) { return QString::fromUtf8(t); }
+    static QString nome() { return F::Modelo == 57 ? S("CT-e") : S("CT-e OS"); }
+    static QByteArray raizResposta() { return F::Modelo == 57 ? "retCTe" : "retCTeOS"; }
+    static QString entre(const QString &xml, const char *tag)
+    {
+        const QRegularExpression re(QStringLiteral("<%1(?:\\s[^>]*)?>([^<]*)</%1>").arg(S(tag)));
+        return re.match(xml).captured(1);
+    }
+
+    // Everything the row holds of its state.
+    QStringList estado(int id)
+    {
+        QStringList r;
+        for (const char *c : {"CHAVE", "CSTAT", "XMOTIVO", "NPROT", "XML"})
+            r << this->col(id, c).asString();
+        return r;
+    }
+    int eventos(int id)
+    {
+        return this->valor(S("SELECT COUNT(*) FROM %1_EVENTOS WHERE ID_%1 = :ID").arg(this->tabela()), {{"ID", id}})
+            .asInteger();
+    }
+    // A situation answer of the authority without protocol: `cStat` and its reason.
+    void consultaResponde(int cStat, const QByteArray &motivo)
+    {
+        this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
+                               AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
+                                                       AutoridadeCTe::retConsSitCTe("2", cStat, motivo)));
+    }
+
+    // Whose protocol an authorisation of the send carries.
+    enum class Protocolo { DoEnviado, DeOutroDigest, DeOutraChave, DeOutroAmbiente };
+    // The authority's answer 100 to the send request `pedido`, its protocol `nProt`
+    // made for the document sent or, as asked, with another digest, another key or
+    // another environment.
+    static SefazFalsa::Cenario autorizacao(const QByteArray &pedido, Protocolo de, const QByteArray &nProt)
+    {
+        const QString doc = QString::fromUtf8(pedido);
+        QByteArray chave = QRegularExpression(S("Id=\"CTe(\\d{44})\"")).match(doc).captured(1).toLatin1();
+        const QByteArray tpAmb = entre(doc, "tpAmb").toLatin1();
+        QByteArray digest = entre(doc, "DigestValue").toLatin1();
+        QByteArray tpAmbProtocolo = tpAmb;
+        if (de == Protocolo::DeOutroDigest)
+            digest = "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=";
+        if (de == Protocolo::DeOutraChave) {
+            // Another code (cCT) under the same issuer, series and number: each digit
+            // one up.
+            QString codigo = QString::fromLatin1(chave.mid(35, 8));
+            for (QChar &d : codigo)
+                d = QChar('0' + (d.digitValue() + 1) % 10);
+            chave = chaveValida(QString::fromLatin1(chave.left(35)) + codigo).toLatin1();
+        }
+        if (de == Protocolo::DeOutroAmbiente)
+            tpAmbProtocolo = tpAmb == "1" ? "2" : "1";
+        const QByteArray prot = "<protCTe versao=\"4.00\"><infProt><tpAmb>" + tpAmbProtocolo
+                                + "</tpAmb><verAplic>PR-v4.0.1</verAplic><chCTe>" + chave
+                                + "</chCTe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>" + nProt
+                                + "</nProt><digVal>" + digest
+                                + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt>"
+                                  "</protCTe>";
+        return AutoridadeCTe::resposta(F::CaminhoEnvio(),
+                                       "<" + raizResposta() + " xmlns=\"http://www.portalfiscal.inf.br/cte\" "
+                                                              "versao=\"4.00\"><tpAmb>"
+                                           + tpAmb
+                                           + "</tpAmb><cUF>41</cUF><verAplic>PR-v4.0.1</verAplic><cStat>100</cStat>"
+                                             "<xMotivo>Autorizado o uso do CT-e</xMotivo>"
+                                           + prot + "</" + raizResposta() + ">");
+    }
+};
+
+TYPED_TEST_SUITE_P(RespostaDaAutoridade);
+
+// A row the authority settled (authorised out of time, 150; cancelled out of time,
+// 151) is queried from the list and the authority answers something that is no
+// decision on the key: the query limit (656), a key too old to be queried (526), a
+// base that does not hold it (217). The answer is told with what the row still holds,
+// and the row keeps its status, reason, protocol and processed document; "Transmitir"
+// then still refuses it: nothing is built or sent. Beside it, the same query answered
+// with the authority's decision (its authorisation of the key with its protocol, a
+// denial) is stored as always.
+TYPED_TEST_P(RespostaDaAutoridade, AQueryThatDecidesNothingLeavesASettledRowAsItWas)
+{
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Liquidado {
+        int cStat;
+        const char *motivo;
+        const char *recusa; // what Transmitir then says
+    };
+    const Liquidado liquidados[] = {
+        {150, "Autorizado o uso do CT-e, concedido fora de prazo", "Já autorizada!"},
+        {151, "Cancelamento de CT-e homologado fora de prazo", "Cancelada!"},
+    };
+    struct Resposta {
+        int cStat; // 0: the authority's own answer (its authorisation of the key)
+        const char *motivo;
+        bool decide;
+    };
+    const Resposta respostas[] = {
+        {656, "Rejeicao: Consumo Indevido", false},
+        {526, "Rejeicao: Chave de Acesso referente a CT-e com mais de 6 meses", false},
+        {217, "Rejeicao: CT-e nao consta na base de dados da SEFAZ", false},
+        {110, "Uso Denegado", true},
+        {0, "", true},
+    };
+    int numero = 1400;
+    for (const Liquidado &l : liquidados) {
+        for (const Resposta &r : respostas) {
+            SCOPED_TRACE(QStringLiteral("%1 consultado, resposta %2").arg(l.cStat).arg(r.cStat).toStdString());
+            const int id = this->autorizada(++numero);
+            const QString nProt = this->col(id, "NPROT").asString();
+            ASSERT_FALSE(nProt.isEmpty());
+            this->comStatus(id, l.cStat, S(l.motivo));
+            const QStringList antes = this->estado(id);
+            ASSERT_TRUE(antes.value(4).contains(nProt));
+            if (r.cStat > 0)
+                this->consultaResponde(r.cStat, r.motivo);
+            auto &t = this->abre();
+            this->seleciona(id);
+            const auto mostrados = this->roteiro->mostrados().size();
+            if (!r.decide)
+                this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                      S("A resposta da consulta (%1 - %2) não é uma decisão da SEFAZ sobre este %3: "
+                                        "nada foi gravado.\nO %3 continua %4 - %5, protocolo %6.")
+                                          .arg(r.cStat)
+                                          .arg(S(r.motivo), this->nome())
+                                          .arg(l.cStat)
+                                          .arg(S(l.motivo), nProt));
+            clica(&t, "btnConsultar");
+            EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+            EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + (r.decide ? 0 : 1))
+                << this->roteiro->textos().join(S("\n")).toStdString();
+            EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
+            if (r.decide) {
+                // The decision is the row's now, as always.
+                const int esperado = r.cStat > 0 ? r.cStat : 100;
+                EXPECT_EQ(this->col(id, "CSTAT").asInteger(), esperado);
+                EXPECT_EQ(t.Dados().campo(S("CSTAT")).asInteger(), esperado);
+                if (r.cStat == 0) {
+                    EXPECT_EQ(this->col(id, "NPROT").asString(), nProt);
+                }
+                this->lista.reset();
+                this->sefaz->limpa();
+                continue;
+            }
+            EXPECT_EQ(this->estado(id), antes);
+            EXPECT_EQ(t.Dados().campo(S("CSTAT")).asInteger(), l.cStat);
+
+            // Still settled: Transmitir builds and sends nothing.
+            this->sefaz->limpa();
+            this->roteiro->espera(Dialogos::Tipo::Aviso, S(l.recusa));
+            clica(&t, "btnTransmitir");
+            EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+            EXPECT_EQ(this->roteiro->mostrados().last().texto, S(l.recusa));
+            EXPECT_TRUE(this->sefaz->requisicoes().isEmpty());
+            EXPECT_EQ(this->estado(id), antes);
+            EXPECT_TRUE(this->saida.pedidos.empty());
+            this->lista.reset();
+        }
+    }
+}
+
+// "Cancelar" on an authorised row: the authority registers the cancellation and the
+// query that follows answers the query limit (656). The event is kept beside the
+// document, the answer told, and the row keeps its authorisation, protocol and
+// processed document until a query brings the cancellation. Beside it, the query
+// answered with the cancellation stores it, as always.
+TYPED_TEST_P(RespostaDaAutoridade, TheQueryAfterCancelarStoresOnlyADecision)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    int numero = 1500;
+    for (const bool limite : {true, false}) {
+        SCOPED_TRACE(limite ? "the query answered 656" : "the query answered by the authority");
+        const int id = this->autorizada(++numero);
+        const QStringList antes = this->estado(id);
+        if (limite)
+            this->consultaResponde(656, "Rejeicao: Consumo Indevido");
+        auto &t = this->abre();
+        this->seleciona(id);
+        this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
+                              S("Viagem desfeita antes da saida do veiculo"));
+        if (limite)
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  S("A resposta da consulta (656 - Rejeicao: Consumo Indevido) não é uma decisão da "
+                                    "SEFAZ sobre este ")
+                                      + this->nome());
+        clica(&t, F::Cancelar);
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoEvento).size(), 1);
+        EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
+        EXPECT_EQ(this->eventos(id), 1);
+        if (limite) {
+            EXPECT_EQ(this->estado(id), antes);
+            EXPECT_EQ(t.Dados().campo(S("CSTAT")).asInteger(), 100);
+        } else {
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101);
+        }
+        this->lista.reset();
+        this->sefaz->limpa();
+    }
+}
+
+// The send is answered 100 with a protocol of another document: of another digest,
+// of another key, of another environment. Nothing is recorded as authorised: the row
+// keeps the document as built and sent (no processed document, no protocol), status
+// 0 with the reason telling to query the key, the operator is told so, and no DACTE
+// is printed. Beside it, the protocol of the document sent authorises it and its
+// DACTE is printed, as always.
+TYPED_TEST_P(RespostaDaAutoridade, AnAuthorisationWithTheProtocolOfAnotherDocumentRecordsNothing)
+{
+    using F = TypeParam;
+    using P = typename RespostaDaAutoridade<F>::Protocolo;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Caso {
+        const char *nome;
+        P protocolo;
+    };
+    const Caso casos[] = {
+        {"protocol of the document sent", P::DoEnviado},
+        {"protocol of another digest", P::DeOutroDigest},
+        {"protocol of another key", P::DeOutraChave},
+        {"protocol of another environment", P::DeOutroAmbiente},
+    };
+    const QString semProtocolo = ProtocoloDFe::MotivoSemProtocolo(100);
+    int numero = 1600;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int id = this->nova(++numero);
+        const P de = c.protocolo;
+        auto enviado = std::make_shared<QString>();
+        this->sefaz->gera(F::CaminhoEnvio(), [de, enviado](const SefazFalsa::Requisicao &r) {
+            *enviado = QString::fromUtf8(r.pedido);
+            return RespostaDaAutoridade<F>::autorizacao(r.pedido, de, "141260000088888");
+        });
+        auto &t = this->abre();
+        this->seleciona(id);
+        this->saida.pedidos.clear();
+        const auto mostrados = this->roteiro->mostrados().size();
+        const bool doEnviado = de == P::DoEnviado;
+        if (!doEnviado)
+            this->roteiro->espera(Dialogos::Tipo::Aviso, S("O %1 não foi autorizado:\n").arg(this->nome())
+                                                             + semProtocolo);
+        clica(&t, "btnTransmitir");
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + (doEnviado ? 0 : 1))
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        ASSERT_EQ(this->pedidos(F::CaminhoEnvio()).size(), 1);
+        const QString chave = this->col(id, "CHAVE").asString();
+        ASSERT_EQ(chave.size(), 44);
+        EXPECT_TRUE(enviado->contains(S("Id=\"CTe") + chave + S("\"")));
+        const QString xml = this->col(id, "XML").asString();
+        if (doEnviado) {
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+            EXPECT_EQ(this->col(id, "NPROT").asString(), S("141260000088888"));
+            EXPECT_TRUE(xml.contains(S("<protCTe")));
+            EXPECT_EQ(this->saida.pedidos.size(), 1u) << "the DACTE of the authorised document";
+        } else {
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 0);
+            EXPECT_EQ(this->col(id, "XMOTIVO").asString(), semProtocolo);
+            EXPECT_TRUE(this->col(id, "NPROT").asString().isEmpty());
+            // The document as built and sent, signed, without the answer's protocol.
+            EXPECT_FALSE(xml.contains(S("<protCTe")));
+            EXPECT_FALSE(xml.contains(S("141260000088888")));
+            EXPECT_EQ(this->entre(xml, "SignatureValue"), this->entre(*enviado, "SignatureValue"));
+            EXPECT_TRUE(this->saida.pedidos.empty());
+            // (the operator queries the key: the list does not do it by itself)
+            EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta).isEmpty());
+            EXPECT_EQ(t.Dados().campo(S("CSTAT")).asInteger(), 0);
+        }
+        this->lista.reset();
+        this->sefaz->limpa();
+    }
+}
+
+REGISTER_TYPED_TEST_SUITE_P(RespostaDaAutoridade, AQueryThatDecidesNothingLeavesASettledRowAsItWas,
+                            TheQueryAfterCancelarStoresOnlyADecision,
+                            AnAuthorisationWithTheProtocolOfAnotherDocumentRecordsNothing);
+
+} // namespace

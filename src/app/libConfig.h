@@ -182,6 +182,10 @@ public:
     // could not be read (LeChavesDaLoja), so that any choice is then stored.
     int NFServidorOffLine() const;
     void setNFServidorOffLine(int v);
+    // The server an NF-e is built or sent on in contingency: NFServidorOffLine(),
+    // or, while the stored one could not be read, EQVConfig with the text of
+    // ServidorOffLineIlegivel (only that road stops on it).
+    int NFServidorOffLineDaEmissao() const;
     bool NF_Contigencia() const { return m_NF_Contigencia; }
     void setNF_Contigencia(bool v);
     bool NF_CertA1() const { return m_NF_CertA1; }
@@ -193,11 +197,12 @@ public:
     // server follows the company's state). Writes nothing. Throws EQVConfig when
     // the database cannot be read (every held value unchanged). A stored server that
     // is not a number is held as unreadable (the two others as read) and told by
-    // ServidorOffLineIlegivel; it throws that text only while contingency is on, the
-    // one state in which a document is built on the server. Needs the database object.
+    // ServidorOffLineIlegivel, in contingency too: only an NF-e built or sent in
+    // contingency uses the server, and that road alone stops on it
+    // (NFServidorOffLineDaEmissao). Needs the database object.
     void LeChavesDaLoja();
     // What the last reading found wrong with the stored server, naming the key;
-    // empty when it was readable (or absent).
+    // empty when it was readable (or absent), or once a server has been stored since.
     QString ServidorOffLineIlegivel() const { return m_servidorIlegivel; }
     QString UltimoNSU() const { return m_UltimoNSU; }
     void setUltimoNSU(const QString &v);

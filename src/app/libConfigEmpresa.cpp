@@ -253,8 +253,18 @@ void TConfig::setNFServidorOffLine(int v)
             return;
         m_NFServidorOffLine = NFServidorOffLine();
     }
+    const bool grava = v != m_NFServidorOffLine;
     gravaConfigInt("NF_SERVIDOR_OFFLINE", m_NFServidorOffLine, v);
     m_NFServidorOffLineSegueUF = false;
+    if (grava)
+        m_servidorIlegivel.clear(); // what is stored now is the number just written
+}
+
+int TConfig::NFServidorOffLineDaEmissao() const
+{
+    if (!m_servidorIlegivel.isEmpty())
+        throw EQVConfig(m_servidorIlegivel);
+    return NFServidorOffLine();
 }
 
 void TConfig::LeChavesDaLoja()
@@ -300,15 +310,14 @@ void TConfig::LeChavesDaLoja()
         return;
     int n = 0;
     if (!inteiroEstrito(*servidor, n)) {
-        // No server is taken for it: whichever the operator chooses is stored.
+        // No server is taken for it: whichever the operator chooses is stored. The
+        // road goes on; only an NF-e built or sent in contingency would use the
+        // server, and that one stops on it (NFServidorOffLineDaEmissao).
         m_NFServidorOffLine = -1;
         m_servidorIlegivel =
             QStringLiteral("A configuração %1 gravada no banco (\"%2\") não é um número válido. Escolha o "
                            "servidor de contingência nas Configurações Fiscais.")
                 .arg(QString::fromLatin1(Servidor), *servidor);
-        // Out of contingency no document is built on it: the road goes on.
-        if (m_NF_Contigencia)
-            throw EQVConfig(m_servidorIlegivel);
         return;
     }
     m_NFServidorOffLine = n;

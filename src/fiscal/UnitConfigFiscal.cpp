@@ -430,8 +430,8 @@ void TFormConfigFiscal::gravaChavesDaLoja()
     try {
         c.LeChavesDaLoja();
     } catch (const EQVConfig &) {
-        // A stored server that is not a number is replaced by the operator's
-        // choice; a database that cannot be read fails the writes below.
+        // A database that cannot be read fails the writes below. (A stored server
+        // that is not a number is held as none, and the operator's choice replaces it.)
     }
     if (mudouContigencia) {
         c.setNF_Contigencia(contigencia);

@@ -318,6 +318,10 @@ public:
     // encontrado: <path>"; the default file of an installation without a certificate
     // yet is only "no certificate" here (false), and is told so when signing.
     bool ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados = nullptr);
+    // The same for a component that sends the NF-e it holds: in contingency an NF-e
+    // goes to the contingency server, and one stored as something that is not a
+    // number throws the settings' text (EQVConfig) before anything is configured.
+    bool ConfigurarNFeParaEnvio(TZIDeNFe &nfe);
     // Throws "Certificado digital não encontrado: <path>" (the path as this machine
     // reads it) when the settings use an A1 file that is not there.
     static void ExigirCertificadoA1(TConfig &cfg);

@@ -81,9 +81,13 @@ void identificacao(Montagem &m, const QDateTime &agora, bool contingencia)
     if (contingencia) {
         ide.xJust = ConfiguracaoDFe::JustificativaContingencia(cfg);
         ide.dhCont = agora;
-        if (modelo == 55 && cfg.NFServidorOffLine() == 0)
+        // An NF-e in contingency is built on the contingency server: one stored as
+        // something that is not a number stops the build here, before anything is
+        // stored. The NFC-e is signed offline and uses no server.
+        const int servidor = modelo == 55 ? cfg.NFServidorOffLineDaEmissao() : -1;
+        if (modelo == 55 && servidor == 0)
             ide.tpEmis = TZIDeTipoEmissao::teSVCRS;
-        else if (modelo == 55 && cfg.NFServidorOffLine() == 1)
+        else if (modelo == 55 && servidor == 1)
             ide.tpEmis = TZIDeTipoEmissao::teSVCAN;
         else if (modelo == 65)
             ide.tpEmis = TZIDeTipoEmissao::teOffLine;

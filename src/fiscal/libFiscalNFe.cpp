@@ -46,7 +46,9 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
     conf.Geral().setForcarGerarTagRejeicao938(TForcarGeracaoTag::fgtSempre);
     conf.Geral().setRetirarAcentos(false);
 
-    // Emission form
+    // Emission form. A contingency server stored as something that is not a number
+    // leaves it unchanged here: a query, an event or a voiding goes on to the
+    // state's own services; a send stops on it (ConfigurarNFeParaEnvio).
     if (!cfg.NF_Contigencia()) {
         conf.Geral().setFormaEmissao(TZIDeTipoEmissao::teNormal);
     } else if (Modelo == 55) {
@@ -81,4 +83,15 @@ bool TFiscal::ConfigurarNFe(TZIDeNFe &nfe, TCertificadosLoja *certificados)
     RazaoCert = nfe.SSL().ObterCertRazaoSocial();
     ValidadeCert = nfe.SSL().ObterCertDataVenc().date();
     return true;
+}
+
+bool TFiscal::ConfigurarNFeParaEnvio(TZIDeNFe &nfe)
+{
+    TConfig &cfg = config();
+    const TChavesDaLoja chaves(cfg); // the caller's reading of the shop's switches, or one of its own
+    // An NF-e sent in contingency goes to the contingency server: without a server
+    // that can be read nothing is configured, and nothing goes.
+    if (Modelo == 55 && cfg.NF_Contigencia())
+        cfg.NFServidorOffLineDaEmissao();
+    return ConfigurarNFe(nfe);
 }

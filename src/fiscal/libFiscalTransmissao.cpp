@@ -500,7 +500,7 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         atual = EstadoLido;
     } else {
         Modelo = modelo;
-        ConfigurarNFe(nfe);
+        ConfigurarNFeParaEnvio(nfe);
         if (marca == 99)
             nfe.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
     }

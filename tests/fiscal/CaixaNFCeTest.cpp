@@ -507,6 +507,42 @@ INSTANTIATE_TEST_SUITE_P(, VendaComAContingenciaDoOutroTerminal,
                              return std::string(i.param.nome);
                          });
 
+// In contingency the register's NFC-e is signed offline and uses no contingency
+// server: whatever server the shop stored, one that is not a number included, the sale
+// is stored, its NFC-e issued in contingency (99, tpEmis 9, nothing sent) and its
+// receipt printed, with nothing said of the server.
+class VendaNaContingenciaComOServidorGuardado : public CaixaNFCe, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(VendaNaContingenciaComOServidorGuardado, NFCeEmitidaOfflineEImpressa)
+{
+    autoriza(100, "Autorizado o uso da NF-e");
+    term.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S(GetParam()));
+    term.config->setNF_Contigencia(true);
+    roteiro->espera(Dialogos::Tipo::EntradaCNPJCPF, S("CNPJ ou CPF"), false);
+    vendeComNFCe();
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+    for (const QString &t : roteiro->textos())
+        EXPECT_FALSE(t.contains(S("NF_SERVIDOR_OFFLINE"))) << t.toStdString();
+    const int venda = vendaUnica();
+    vendaGravadaECaixaVazio(venda);
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 99) << daVenda(venda, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(daVenda(venda, "XMOTIVO").asString(), S("Gerada em contingência, transmitir o mais rápido possível!"));
+    const QString chave = daVenda(venda, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(34, 1), S("9"));
+    EXPECT_EQ(tag(daVenda(venda, "XML").asString(), S("tpEmis")), S("9"));
+    // The consumer's copy and the establishment's.
+    EXPECT_EQ(impressos.size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(, VendaNaContingenciaComOServidorGuardado, ::testing::Values("0", "RS"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             return std::string(i.param == std::string("RS") ? "ServidorIlegivel" : "ServidorRS");
+                         });
+
 TEST_F(CaixaNFCe, RejeicaoGuardaAVendaEAvisaOCaixaComOCodigoEOMotivo)
 {
     autoriza(778, "Rejeicao: Informado NCM inexistente");

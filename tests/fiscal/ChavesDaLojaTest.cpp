@@ -285,11 +285,11 @@ TEST_F(ChavesDaLojaNF, TelaAbertaNaoDesfazOQueOOutroTrocouMeioTempo)
     EXPECT_EQ(guardado("NF_AMBIENTE_PRODUCAO"), S("TRUE"));
 }
 
-// A contingency server stored as something that is not a number is no server: in
-// contingency a road that decides on the switches stops before building anything and
-// says which setting; out of contingency it uses no server and goes on. The fiscal
-// settings say it too, show no server, store none unless the operator chooses one,
-// and store the one chosen.
+// A contingency server stored as something that is not a number is no server, and
+// only an NF-e is ever built or sent on one: out of contingency, and in contingency
+// for the NFC-e (signed offline, tpEmis 9, printed, nothing sent), "Transmitir" goes on
+// and says nothing of it. The fiscal settings say it, show no server, store none
+// unless the operator chooses one, and store the one chosen.
 TEST_F(ChavesDaLojaNF, ServidorGuardadoQueNaoEhNumeroNaoEhUsadoEEhDitoPeloNome)
 {
     outro.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S("RS"));
@@ -301,18 +301,22 @@ TEST_F(ChavesDaLojaNF, ServidorGuardadoQueNaoEhNumeroNaoEhUsadoEEhDitoPeloNome)
         EXPECT_EQ(pedidos("/a").size(), 1);
         EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
     }
-    const qsizetype enviados = pedidos("/a").size();
-    outro.config->GravaConfig(S("NF_CONTIGENCIA"), S("TRUE"));
-    const int id = nota(65);
-    roteiro->espera(Dialogos::Tipo::Erro, S("NF_SERVIDOR_OFFLINE"));
-    const QString ditos = transmiteNaLista(id, 65);
-    EXPECT_TRUE(roteiro->cumprido());
-    EXPECT_TRUE(ditos.contains(S("A configuração NF_SERVIDOR_OFFLINE gravada no banco (\"RS\") não é um número "
-                                 "válido")))
-        << ditos.toStdString();
-    EXPECT_EQ(pedidos("/a").size(), enviados);
-    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
-    EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+    {
+        SCOPED_TRACE("NFC-e na contingência");
+        const qsizetype enviados = pedidos("/a").size();
+        outro.config->GravaConfig(S("NF_CONTIGENCIA"), S("TRUE"));
+        const int id = nota(65);
+        impressos.clear();
+        const QString ditos = transmiteNaLista(id, 65);
+        EXPECT_FALSE(ditos.contains(S("NF_SERVIDOR_OFFLINE"))) << ditos.toStdString();
+        EXPECT_EQ(pedidos("/a").size(), enviados);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S(MotivoContingencia));
+        EXPECT_EQ(tipoNaChave(col(id, "CHAVE").asString()), S("9"));
+        EXPECT_EQ(tag(col(id, "XML").asString(), "tpEmis"), S("9"));
+        // The consumer's copy and the establishment's.
+        EXPECT_EQ(impressos.size(), 2);
+    }
     outro.config->GravaConfig(S("NF_CONTIGENCIA"), S("FALSE"));
 
     for (const bool escolhe : {false, true}) {
@@ -332,5 +336,242 @@ TEST_F(ChavesDaLojaNF, ServidorGuardadoQueNaoEhNumeroNaoEhUsadoEEhDitoPeloNome)
         EXPECT_EQ(guardado("NF_SERVIDOR_OFFLINE"), escolhe ? S("0") : S("RS"));
     }
 }
+
+// ---------------------------------------------------------------- an NF-e in contingency
+
+// The fake authority serves the contingency servers' sections too (at the state's own
+// paths): what tells them apart is the emission type of the document sent.
+class NFeNaContingencia : public ChavesDaLojaNF
+{
+protected:
+    void SetUp() override
+    {
+        ChavesDaLojaNF::SetUp();
+        if (HasFatalFailure())
+            return;
+        QFile f(pasta.filePath(S("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("[NFe_SVC-RS_H]\r\nUsar=NFe_SC_H\r\n[NFe_SVC-AN_H]\r\nUsar=NFe_SC_H\r\n");
+    }
+    // The other terminal switches contingency on, with the server stored as `servidor`.
+    void contingencia(const char *servidor)
+    {
+        outro.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S(servidor));
+        outro.config->GravaConfig(S("NF_CONTIGENCIA"), S("TRUE"));
+    }
+    QStringList linha(int id)
+    {
+        QStringList r;
+        for (const char *c : {"CHAVE", "CSTAT", "XMOTIVO", "NPROT", "XML"})
+            r << col(id, c).asString();
+        return r;
+    }
+};
+
+const char *const TextoServidorIlegivel = "A configuração NF_SERVIDOR_OFFLINE gravada no banco (\"RS\") não é um número "
+                                     "válido. Escolha o servidor de contingência nas Configurações Fiscais.";
+
+// "Transmitir" of an NF-e in contingency: a note is built on the server the shop
+// stored (its emission type) and sent to it; a key already handed over (98) goes as
+// its stored document, to that server. A server stored as something that is not a
+// number stops these alone: nothing is sent; the note to build stays pending with the
+// cause, which the list tells; the stored document stays as it was, and the operator
+// is told which setting.
+struct CasoNFeNaContingencia {
+    const char *nome;
+    const char *servidor; // as stored
+    bool chaveEntregue;   // a key registered (98) with its stored document
+    const char *tpEmis;   // of the document sent; null: nothing goes
+};
+void PrintTo(const CasoNFeNaContingencia &c, std::ostream *os) { *os << c.nome; }
+
+class TransmitirNFeNaContingencia : public NFeNaContingencia,
+                                    public ::testing::WithParamInterface<CasoNFeNaContingencia>
+{
+};
+
+TEST_P(TransmitirNFeNaContingencia, SoOServidorIlegivelParaANFe)
+{
+    const CasoNFeNaContingencia &c = GetParam();
+    const int id = nota(55);
+    if (c.chaveEntregue) {
+        // Built and stored out of contingency, then its key registered.
+        TZIDeNFe nfe;
+        TFiscal f(term.dm.get(), term.config.get());
+        f.ID_NF = id;
+        roteiro->aceitaAvisos();
+        f.GerarNFe(nfe, true);
+        ASSERT_TRUE(f.SalvarRetornoSefaz(nfe, 0));
+        roteiro->aceitaAvisos(false);
+        executa(S("UPDATE NF SET CSTAT = 98, XMOTIVO = 'Chave gerada pelo sistema!' WHERE ID = :ID"), {{"ID", id}});
+        ASSERT_EQ(tag(col(id, "XML").asString(), "tpEmis"), S("1"));
+    }
+    contingencia(c.servidor);
+    const QStringList antes = linha(id);
+    impressos.clear();
+    if (!c.tpEmis && c.chaveEntregue)
+        roteiro->espera(Dialogos::Tipo::Erro, S(TextoServidorIlegivel));
+    const QString ditos = transmiteNaLista(id, 55);
+    EXPECT_TRUE(roteiro->cumprido()) << ditos.toStdString();
+
+    if (c.tpEmis) {
+        ASSERT_EQ(pedidos("/a").size(), 1);
+        EXPECT_EQ(entre(pedidos("/a").first().corpo, "tpEmis"), QByteArray(c.tpEmis));
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(tipoNaChave(col(id, "CHAVE").asString()), c.chaveEntregue ? S("1") : S(c.tpEmis));
+        EXPECT_TRUE(col(id, "XML").asString().contains(S("<nfeProc")));
+        EXPECT_EQ(impressos.size(), 1);
+        EXPECT_FALSE(ditos.contains(S("NF_SERVIDOR_OFFLINE"))) << ditos.toStdString();
+        return;
+    }
+    EXPECT_TRUE(pedidos("/a").isEmpty());
+    EXPECT_TRUE(impressos.isEmpty());
+    if (c.chaveEntregue) {
+        EXPECT_EQ(linha(id), antes);
+        return;
+    }
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+    EXPECT_TRUE(col(id, "XMOTIVO").asString().contains(S(TextoServidorIlegivel)))
+        << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(ditos.contains(S("A NF-e não foi gerada e ficou pendente")) && ditos.contains(S(TextoServidorIlegivel)))
+        << ditos.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TransmitirNFeNaContingencia,
+    ::testing::Values(CasoNFeNaContingencia{"NoServidorRS", "0", false, "7"},
+                      CasoNFeNaContingencia{"NoServidorAN", "1", false, "6"},
+                      CasoNFeNaContingencia{"ServidorIlegivel", "RS", false, nullptr},
+                      CasoNFeNaContingencia{"ChaveEntregueNoServidorRS", "0", true, "1"},
+                      CasoNFeNaContingencia{"ChaveEntregueComServidorIlegivel", "RS", true, nullptr}),
+    [](const ::testing::TestParamInfo<CasoNFeNaContingencia> &i) { return std::string(i.param.nome); });
+
+// The editor's save builds the NF-e: in contingency on a server stored as something
+// that is not a number, the build stops and says which setting; the note's rows stay
+// saved, without a document. On a server that can be read, the signed document of
+// emission type 7 is stored.
+TEST_F(NFeNaContingencia, SalvarNoEditorSobreServidorIlegivelNaoGeraEDiz)
+{
+    // An NF-e is saved only for a client of its own (not the walk-in consumer).
+    const int cliente = valor(S("INSERT INTO CLIENTES (INDIEDEST, CPF, RAZAO, LOGRADOURO, NUMERO, BAIRRO, COD_MUNIC, "
+                                "MUNICIPIO, UF, CEP, ATIVO) VALUES (9, '11144477735', 'CLIENTE DA NFE', 'RUA A', '10', "
+                                "'CENTRO', 4205407, 'FLORIANOPOLIS', 'SC', 88010000, TRUE) RETURNING ID"))
+                            .asInteger();
+    for (const char *servidor : {"0", "RS"}) {
+        SCOPED_TRACE(servidor);
+        const int id = nota(55);
+        executa(S("UPDATE NF SET ID_CLIENTE = :C WHERE ID = :ID"), {{"C", cliente}, {"ID", id}});
+        contingencia(servidor);
+        const bool ilegivel = QByteArray(servidor) == "RS";
+        if (ilegivel)
+            roteiro->espera(Dialogos::Tipo::Aviso, S(TextoServidorIlegivel));
+        {
+            TFormNF_2 editor;
+            editor.setDono(nullptr);
+            editor.setAcao(acEditar);
+            editor.setID_NF(id);
+            editor.setModelo(55);
+            ASSERT_TRUE(Telas::ativa(&editor));
+            QPushButton *salvar = editor.findChild<QPushButton *>(S("btnSalvar"));
+            ASSERT_TRUE(salvar);
+            QTest::mouseClick(salvar, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000));
+        }
+        EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(S(" | ")).toStdString();
+        EXPECT_TRUE(pedidos("/a").isEmpty());
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+        EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = :ID"), {{"ID", id}}), 1);
+        const QString xml = col(id, "XML").asString();
+        if (ilegivel) {
+            EXPECT_TRUE(xml.isEmpty()) << xml.left(200).toStdString();
+        } else {
+            EXPECT_EQ(tag(xml, "tpEmis"), S("7"));
+            EXPECT_EQ(tipoNaChave(col(id, "CHAVE").asString()), S("7"));
+        }
+    }
+}
+
+// Every other road of an NF-e uses no document built on the server: in contingency
+// with a server that can be read, a query and an event go to its services; with one
+// stored as something that is not a number they go on all the same (to the state's
+// own services), as does a voiding, and each answer is stored as it is today.
+struct CasoOutraEstrada {
+    const char *nome;
+    const char *estrada; // "consulta", "cancelamento", "inutilizacao"
+    const char *servidor;
+};
+void PrintTo(const CasoOutraEstrada &c, std::ostream *os) { *os << c.nome; }
+
+class OutraEstradaDaNFeNaContingencia : public NFeNaContingencia,
+                                        public ::testing::WithParamInterface<CasoOutraEstrada>
+{
+};
+
+TEST_P(OutraEstradaDaNFeNaContingencia, SegueComQualquerServidor)
+{
+    const CasoOutraEstrada &c = GetParam();
+    const QByteArray estrada(c.estrada);
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>217"
+            "</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo><cUF>42</cUF><dhRecbto>"
+            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
+            0, false};
+    });
+    registraEventos(135);
+    sefaz->responde("/i", SefazFalsa::Cenario{200, {}, retInut(102, "Inutilizacao de numero homologado"), 0, false});
+    int id = 0;
+    if (estrada == "cancelamento") {
+        id = autorizada(55);
+    } else {
+        // Sent out of contingency and refused: built, stored, pending.
+        id = nota(55);
+        autoriza(225, "Rejeicao: Falha no Schema XML");
+        roteiro->aceitaAvisos();
+        fiscal().TransmitirNF(id, 55, 0);
+        roteiro->aceitaAvisos(false);
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), 225);
+    }
+    sefaz->limpa();
+    contingencia(c.servidor);
+
+    TFiscal f = fiscal();
+    f.ID_NF = id;
+    f.Modelo = 55;
+    if (estrada == "consulta") {
+        f.ConsultarNF();
+        ASSERT_EQ(pedidos("/c").size(), 1);
+        EXPECT_EQ(entre(pedidos("/c").first().corpo, "chNFe"), col(id, "CHAVE").asString().toLatin1());
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 217) << col(id, "XMOTIVO").asString().toStdString();
+    } else if (estrada == "cancelamento") {
+        roteiro->espera(Dialogos::Tipo::EntradaTexto, S("justificativa"), true,
+                        S("Cliente desistiu da compra no balcao"));
+        f.CancelarNF();
+        ASSERT_EQ(pedidos("/e").size(), 1);
+        EXPECT_EQ(entre(pedidos("/e").first().corpo, "tpEvento"), QByteArray("110111"));
+        EXPECT_TRUE(valor(S("SELECT XML FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}})
+                        .asString()
+                        .contains(S("<procEventoNFe")));
+    } else {
+        EXPECT_TRUE(f.InutilizarNF());
+        ASSERT_EQ(pedidos("/i").size(), 1);
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 102) << col(id, "XMOTIVO").asString().toStdString();
+    }
+    EXPECT_TRUE(roteiro->cumprido());
+    for (const QString &t : roteiro->textos())
+        EXPECT_FALSE(t.contains(S("NF_SERVIDOR_OFFLINE"))) << t.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , OutraEstradaDaNFeNaContingencia,
+    ::testing::Values(CasoOutraEstrada{"ConsultaNoServidorRS", "consulta", "0"},
+                      CasoOutraEstrada{"ConsultaComServidorIlegivel", "consulta", "RS"},
+                      CasoOutraEstrada{"CancelamentoNoServidorRS", "cancelamento", "0"},
+                      CasoOutraEstrada{"CancelamentoComServidorIlegivel", "cancelamento", "RS"},
+                      CasoOutraEstrada{"InutilizacaoNoServidorRS", "inutilizacao", "0"},
+                      CasoOutraEstrada{"InutilizacaoComServidorIlegivel", "inutilizacao", "RS"}),
+    [](const ::testing::TestParamInfo<CasoOutraEstrada> &i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -88,31 +88,73 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoLeitura{"ServidorSemLinhaSegueOEstado", false, "NF_SERVIDOR_OFFLINE", nullptr, false, false, 1}),
     [](const ::testing::TestParamInfo<CasoLeitura> &i) { return std::string(i.param.nome); });
 
+// In contingency too, a stored server that is not a number is held as none and told
+// by name, and the reading goes on: only an NF-e built or sent in contingency uses the
+// server, and only its server getter refuses. Any choice then stores a server.
 TEST_F(ChavesDaLoja, ServidorQueNaoEhNumeroEhDitoPeloNomeEQualquerEscolhaOGrava)
 {
     gravaConfig(*dmB, "NF_CONTIGENCIA", "TRUE");
     gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "RS");
-    try {
-        a->LeChavesDaLoja();
-        ADD_FAILURE() << "um servidor guardado como texto foi aceito";
-    } catch (const EQVConfig &e) {
-        const QString texto = QString::fromUtf8(e.what());
-        EXPECT_TRUE(texto.contains(QStringLiteral("NF_SERVIDOR_OFFLINE")) && texto.contains(QStringLiteral("\"RS\""))
-                    && texto.contains(QStringLiteral("não é um número válido")))
-            << texto.toStdString();
-    }
+    EXPECT_NO_THROW(a->LeChavesDaLoja());
     // The switches read are held; no server is taken for the unreadable one.
     EXPECT_EQ(deA(), std::make_tuple(true, false, -1));
-    // A road's scope tells the same and is left closed: once the server is stored
-    // again, the next scope reads.
-    EXPECT_THROW(TChavesDaLoja escopo(*a), EQVConfig);
+    const QString texto = a->ServidorOffLineIlegivel();
+    EXPECT_TRUE(texto.contains(QStringLiteral("NF_SERVIDOR_OFFLINE")) && texto.contains(QStringLiteral("\"RS\""))
+                && texto.contains(QStringLiteral("não é um número válido")))
+        << texto.toStdString();
+    // The server an NF-e would be issued on is refused with that very text.
+    try {
+        a->NFServidorOffLineDaEmissao();
+        ADD_FAILURE() << "um servidor guardado como texto foi aceito para a emissão";
+    } catch (const EQVConfig &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), texto);
+    }
+    // A road's scope opens on it and holds the same.
+    {
+        TChavesDaLoja escopo(*a);
+        EXPECT_EQ(deA(), std::make_tuple(true, false, -1));
+    }
     a->setNFServidorOffLine(0); // the choice equals what the load held: stored all the same
     EXPECT_EQ(valorConfig(*dmA, "NF_SERVIDOR_OFFLINE"), "0");
+    EXPECT_TRUE(a->ServidorOffLineIlegivel().isEmpty());
+    EXPECT_EQ(a->NFServidorOffLineDaEmissao(), 0);
     gravaConfig(*dmB, "NF_CONTIGENCIA", "FALSE");
     {
         TChavesDaLoja escopo(*a);
         EXPECT_EQ(deA(), std::make_tuple(false, false, 0));
     }
+}
+
+// A database that cannot be read still stops the reading, whatever is stored: every
+// held switch stays as it was, a road's scope is left closed, and a caller that holds
+// its failed reading (a screen) runs on the switches as they were held.
+TEST_F(ChavesDaLoja, BancoQueNaoPodeSerLidoParaALeitura)
+{
+    a->setNF_Contigencia(true);
+    gravaConfig(*dmB, "NF_CONTIGENCIA", "FALSE");
+    gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "1");
+    TFbConexao &conexao = dmA->Conexao();
+    const QString banco = conexao.banco();
+    conexao.desconecta();
+    conexao.setBanco(pastaBanco.filePath(QStringLiteral("nao-existe.fdb")));
+    try {
+        a->LeChavesDaLoja();
+        ADD_FAILURE() << "a leitura de um banco inacessível não falhou";
+    } catch (const EQVConfig &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Erro ao ler as configurações de emissão da "
+                                                                          "loja!\r")))
+            << e.what();
+    }
+    EXPECT_EQ(deA(), std::make_tuple(true, false, 0));
+    EXPECT_THROW(TChavesDaLoja escopo(*a), EQVConfig);
+    conexao.setBanco(banco);
+    {
+        TChavesDaLoja tela(*a, TChavesDaLoja::JaLidas{});
+        EXPECT_NO_THROW({ TChavesDaLoja certificado(*a); });
+        EXPECT_EQ(deA(), std::make_tuple(true, false, 0));
+    }
+    TChavesDaLoja proxima(*a);
+    EXPECT_EQ(deA(), std::make_tuple(false, false, 1));
 }
 
 // A road decides on the reading of its start: a scope opened inside it (a builder or
@@ -136,21 +178,25 @@ TEST_F(ChavesDaLoja, SoOEscopoMaisExternoLe)
 }
 
 // A reading the caller took itself (a screen that shows the switches) is held as a
-// road's: what the caller runs meanwhile decides on it, even when it failed.
+// road's: what the caller runs meanwhile decides on it, a server it could not read
+// included.
 TEST_F(ChavesDaLoja, LeituraDoChamadorValeParaOQueEleRoda)
 {
     gravaConfig(*dmB, "NF_CONTIGENCIA", "TRUE");
     gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "RS");
-    EXPECT_THROW(a->LeChavesDaLoja(), EQVConfig);
+    EXPECT_NO_THROW(a->LeChavesDaLoja());
     {
         TChavesDaLoja tela(*a, TChavesDaLoja::JaLidas{});
         gravaConfig(*dmB, "NF_CONTIGENCIA", "FALSE");
+        gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "0");
         EXPECT_NO_THROW({ TChavesDaLoja certificado(*a); });
         EXPECT_EQ(deA(), std::make_tuple(true, false, -1));
+        EXPECT_FALSE(a->ServidorOffLineIlegivel().isEmpty());
     }
     gravaConfig(*dmB, "NF_SERVIDOR_OFFLINE", "1");
     TChavesDaLoja proxima(*a);
     EXPECT_EQ(deA(), std::make_tuple(false, false, 1));
+    EXPECT_TRUE(a->ServidorOffLineIlegivel().isEmpty());
 }
 
 // Out of contingency no document is built on the server: one stored as something

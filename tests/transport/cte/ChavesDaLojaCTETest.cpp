@@ -28,4 +28,30 @@ TEST_P(ConhecimentoComAsChavesDoOutro, MontagemComoGuardado)
 
 INSTANTIATE_TEST_SUITE_P(, ConhecimentoComAsChavesDoOutro, ChavesDaLojaCTe::kCasos, ChavesDaLojaCTe::NomeDoCaso);
 
+// In contingency the CT-e goes to the contingency authoriser of its own (emission type
+// 7): the NF-e contingency server stored, one that is not a number included, does not
+// stop its "Transmitir".
+class TransmissaoCTeNaContingencia : public EmissaoCTEComAutoridade, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(TransmissaoCTeNaContingencia, EnviadaComQualquerServidorDaNFe)
+{
+    const int id = linha(1, 1);
+    filhos(id);
+    ChavesDaLojaCTe::ContingenciaComServidor(cfg(), GetParam());
+    TCTE conhecimento = cte();
+    conhecimento.ID_CTE = id;
+    conhecimento.Transmitir(id);
+    const auto col = [&](const char *c) {
+        return valor(QStringLiteral("SELECT %1 FROM CTE WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
+    };
+    ChavesDaLojaCTe::ConfereEnviadoNaContingencia(*autoridade, *roteiro, col("CHAVE").asString(),
+                                                  col("CSTAT").asInteger(), col("XML").asString().toUtf8(),
+                                                  "cteProc", saida.pedidos.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(, TransmissaoCTeNaContingencia, ChavesDaLojaCTe::kServidores,
+                         ChavesDaLojaCTe::NomeDoServidor);
+
 } // namespace

@@ -9,6 +9,8 @@
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
 #include "database/TipoConexao.h"
+#include "peers/AutoridadeCTe.h"
+#include "testutil/RoteiroDialogos.h"
 #include "testutil/schemas/ValidacaoSchema.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +57,40 @@ inline void Confere(cte::TZIDeCTe &componente, const Caso &c)
     EXPECT_EQ(TextosXPath(xml, "//c:ide/c:tpAmb", "c", ns), QStringList{QString::fromLatin1(c.tpAmb)});
     EXPECT_EQ(componente.Configuracoes().Geral().FormaEmissao(), c.forma);
     EXPECT_EQ(componente.Configuracoes().WebServices().Ambiente(), c.ambiente);
+}
+
+// The NF-e contingency server a shop may have stored: one that can be read ("0") and
+// one that is not a number ("RS"). A CT-e or CT-e OS uses neither.
+inline const auto kServidores = ::testing::Values("0", "RS");
+
+inline std::string NomeDoServidor(const ::testing::TestParamInfo<const char *> &i)
+{
+    return std::string(i.param) == "RS" ? "ServidorIlegivel" : "ServidorRS";
+}
+
+// This terminal switches contingency on, the NF-e contingency server stored as `servidor`.
+inline void ContingenciaComServidor(TConfig &cfg, const char *servidor)
+{
+    cfg.GravaConfig(QStringLiteral("NF_SERVIDOR_OFFLINE"), QString::fromLatin1(servidor));
+    cfg.setNF_Contigencia(true);
+}
+
+// A document "Transmitir" sent in contingency, whatever the server: the authority holds
+// its key, the row `cstat` 100 with the processed document `xml` (root `proc`), emission
+// type 7 in the document and its key, one printout, and nothing said of the server.
+inline void ConfereEnviadoNaContingencia(const AutoridadeCTe &autoridade, const RoteiroDialogos &roteiro,
+                                         const QString &chave, int cstat, const QByteArray &xml,
+                                         const QByteArray &proc, size_t impressos)
+{
+    EXPECT_TRUE(roteiro.mostrados().isEmpty()) << roteiro.textos().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_TRUE(autoridade.conhece(chave.toLatin1()));
+    EXPECT_EQ(cstat, 100);
+    EXPECT_TRUE(xml.contains("<" + proc)) << xml.left(300).constData();
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("7"));
+    EXPECT_EQ(TextosXPath(xml, "//c:ide/c:tpEmis", "c", "http://www.portalfiscal.inf.br/cte"),
+              QStringList{QStringLiteral("7")});
+    EXPECT_EQ(impressos, 1u);
 }
 
 } // namespace ChavesDaLojaCTe

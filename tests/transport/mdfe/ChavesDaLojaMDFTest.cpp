@@ -114,4 +114,33 @@ TEST_F(ChavesDaLojaMDF, TransmissaoSegueAContingenciaGuardada)
     EXPECT_EQ(col(id, "CHAVE").asString(), chave);
 }
 
+// The manifest uses no NF-e contingency server: in contingency, whatever server the
+// other terminal stored (one that is not a number included), this terminal's
+// "Transmitir" stores the manifest in contingency (99) and prints its DAMDFE, sending
+// nothing, and says nothing of the server.
+class TransmissaoNaContingenciaComOServidor : public ChavesDaLojaMDF, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(TransmissaoNaContingenciaComOServidor, ManifestoEmContingenciaEImpresso)
+{
+    const int id = novo();
+    outro.config->GravaConfig(QStringLiteral("NF_SERVIDOR_OFFLINE"), QString::fromLatin1(GetParam()));
+    outroMuda(&TConfig::setNF_Contigencia, true);
+    operacao(id).Transmite(id, 0);
+    for (const QString &t : roteiro->textos())
+        EXPECT_FALSE(t.contains(QStringLiteral("NF_SERVIDOR_OFFLINE"))) << t.toStdString();
+    EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 99) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(doManifesto(xmlDe(id), "//m:ide/m:tpEmis"), QStringLiteral("2"));
+    EXPECT_EQ(saida.pedidos.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, TransmissaoNaContingenciaComOServidor, ::testing::Values("0", "RS"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                             return std::string(i.param) == "RS" ? std::string("ServidorIlegivel")
+                                                                 : std::string("ServidorRS");
+                         });
+
 } // namespace

@@ -373,7 +373,11 @@ public:
     // (and printed when authorised); false for any other document.
     bool EmitirPendenteSemXML();
     // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
-    // A status 100 without this document's protocol is stored as 0. A note whose
+    // An authorisation (100, 150) counts only with the protocol of this very document
+    // (its key, digest and environment; a key queried without its document: that key
+    // in the configured environment): otherwise it is stored as 0 with the reason
+    // ProtocoloDFe::MotivoSemProtocolo, no protocol, and the document as it was before
+    // the answer, after a warning. A note whose
     // key has left the shop (98, 99) keeps that status through every answer that
     // neither authorises, denies nor cancels it (no answer, 217, a refusal of its
     // send): the answer goes into the reason. A query of a draft built in
@@ -385,9 +389,11 @@ public:
     // authorisation (100, 150) carrying the protocol of the very document sent: it is
     // stored with that document over a row that still holds the key sent and no
     // decision of the authority, whatever else changed (another terminal's build of
-    // the same draft). Over a row the authority settled (NotaDecidida) neither a build
-    // nor a send's answer other than a decision is stored (told instead); a query's
-    // answer is stored over the row as read, whatever it holds. A row held at another
+    // the same draft). Over a row the authority settled (NotaDecidida) no build is
+    // stored, and of a send's or a query's answer only the authority's decision on the
+    // key (an authorisation with its protocol, a cancellation, a denial); any other
+    // answer (656, 526, 217, a refusal, none) is told with what the row holds, and the
+    // row keeps its status, protocol, reason, key and document. A row held at another
     // terminal past the wait stores nothing; the operator is sent to "Consultar".
     // True when the XML was stored.
     bool SalvarRetornoSefaz(TZIDeNFe &nfe, int modo, const QString &chaveReserva = QString(),
@@ -395,6 +401,9 @@ public:
     // EstadoLido receives the row the XML was read from.
     bool CarregarXML(QIODevice &stream);
     void ConsultarNF();
+    // The answer is stored as SalvarRetornoSefaz stores a query's. The answer about a
+    // key that is not the stored document's goes into the reason only, and not even
+    // there over a row the authority settled (it is told).
     void ConsultarChave(const QString &chave);
     void ConsultarChaveDoMotivo(const QString &motivo);
     // The first access key standing alone in a reason text (44 characters:

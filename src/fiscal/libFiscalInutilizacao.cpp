@@ -7,6 +7,7 @@
 #include "database/QVDB.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
 #include "nfe/webservices/ZIDeNFeWebServices.h"
@@ -365,7 +366,8 @@ bool TFiscal::BaixarNFPorChave()
                        + dist.retDistDFeInt().xMotivo);
         return false;
     }
-    // Only the authorised note of this very key is taken.
+    // Only the note of this very key is taken, and an authorisation (100, 150) only
+    // with the protocol of that very document: its key, digest and environment.
     const TdocZipCollection &docs = dist.retDistDFeInt().docZip();
     for (int i = 0; i < docs.Count(); ++i) {
         const TdocZipCollectionItem &doc = *docs.GetItem(i);
@@ -377,6 +379,10 @@ bool TFiscal::BaixarNFPorChave()
         const NotaFiscal &nota = *leitura.NotasFiscais().Items(0);
         const TProcNFe &prot = nota.NFe().protNFe;
         if (nota.NumID() != chave || prot.chNFe != chave || prot.nProt.trimmed().isEmpty())
+            continue;
+        if ((prot.cStat == 100 || prot.cStat == 150)
+            && !ProtocoloDFe::AutorizaODocumento(prot, prot.cStat,
+                                                 {chave, nota.NFe().Signature.DigestValue, nota.NFe().ide.tpAmb}))
             continue;
         ID_NF = idNF;
         const int cstat = prot.cStat;

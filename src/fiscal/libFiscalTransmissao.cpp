@@ -3,6 +3,7 @@
 
 #include "database/QVDB.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "fiscal/FiscalGrupos.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -93,6 +94,29 @@ QString situacaoGuardada(const TFiscal::TEstadoNF &e)
     if (!e.NPROT.trimmed().isEmpty())
         s += QStringLiteral(", protocolo ") + e.NPROT.trimmed();
     return s;
+}
+
+// The protocol an answer claims for the document it is about: after a send, the one
+// the component wrote into the note sent (an empty one when it wrote none: a protocol
+// of another key, or refused for its digest); after a query, the answer's own.
+TCamposProtocolo protocoloDaResposta(TZIDeNFe &nfe, int modo)
+{
+    if (modo == 2)
+        return nfe.WebServices().Consulta().protNFe();
+    if (modo == 1 && nfe.NotasFiscais().Count() > 0)
+        return nfe.NotasFiscais().Items(0)->NFe().protNFe;
+    return {};
+}
+
+// The document an answer is about: the note sent or queried (its key, its signature's
+// digest, its environment); without one, the key queried in the configured environment.
+TDocumentoDoProtocolo documentoDaResposta(TZIDeNFe &nfe, const QString &chave)
+{
+    if (nfe.NotasFiscais().Count() > 0) {
+        const NotaFiscal &n = *nfe.NotasFiscais().Items(0);
+        return {n.NumID(), n.NFe().Signature.DigestValue, n.NFe().ide.tpAmb};
+    }
+    return {chave, QString(), nfe.Configuracoes().WebServices().Ambiente()};
 }
 
 } // namespace
@@ -309,31 +333,35 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
     if (modo >= 1 && modo <= 3 && CSTAT == 0)
         XMOTIVO = causa.isEmpty() ? FalhaTransmissao : FalhaTransmissao + QStringLiteral(": ") + causa;
     CHAVE = temNota ? nfe.NotasFiscais().Items(0)->NFe().infNFe.Id.mid(3, 44) : chaveReserva;
-    if (CSTAT == 100) {
-        // An authorisation counts only with the protocol of this very document; a
-        // key queried without a stored document (registered by its key) takes the
-        // protocol the query returned for that key.
-        const TProcNFe *prot = temNota    ? &nfe.NotasFiscais().Items(0)->NFe().protNFe
-                               : modo == 2 ? &nfe.WebServices().Consulta().protNFe()
-                                           : nullptr;
-        if (!prot || prot->cStat != 100 || prot->chNFe != CHAVE) {
-            TQVBase::Aviso(QStringLiteral("Foi retornado o Status 100 porém não foi possivel obter o status do xml "
-                                          "retornado!"));
+    // An authorisation (100, 150) counts only with the protocol of this very document:
+    // its key, its digest and its environment (a key queried without a stored
+    // document: that key in the configured environment). Otherwise nothing is
+    // recorded as authorised: status 0, the reason sends the operator to query the key,
+    // and the document stays as it was signed, without the protocol of another one.
+    bool semProtocolo = false;
+    if (CSTAT == 100 || CSTAT == 150) {
+        semProtocolo = !ProtocoloDFe::AutorizaODocumento(protocoloDaResposta(nfe, modo), CSTAT,
+                                                         documentoDaResposta(nfe, CHAVE));
+        if (semProtocolo) {
+            TQVBase::Aviso(QStringLiteral("Foi retornado o Status %1 porém não foi possivel obter o status do xml "
+                                          "retornado!")
+                               .arg(CSTAT));
+            XMOTIVO = ProtocoloDFe::MotivoSemProtocolo(CSTAT);
             CSTAT = 0;
-            XMOTIVO = QStringLiteral("Status 100 sem protocolo correspondente; consultar a chave");
             NPROT.clear();
         }
     }
     // A row the authority settled is never built or sent again (TransmitirNF refuses
-    // it as read): a build, or a send's rejection (a duplicate above all) or undecided
-    // answer, never goes over its decision. A query's answer goes over the row as read,
-    // whatever it holds (a query brings the 101 of a cancellation).
-    if (lido.existe && NotaDecidida(lido.CSTAT) && modo != 2 && !(modo == 1 && decideANota(CSTAT))) {
-        const QString resposta = modo == 1 ? QStringLiteral("\rResposta não gravada: ")
-                                                 + (CSTAT != 0 ? QString::number(CSTAT) + QStringLiteral(" - ")
-                                                                     + XMOTIVO.trimmed()
-                                                               : XMOTIVO)
-                                           : QString();
+    // it as read): a build never goes over its decision, and of the answers of a send
+    // or a query only the authority's own decision on the key is stored over it (an
+    // authorisation with its protocol, a cancellation, a denial). Any other answer (a
+    // duplicate, the query limit 656, a key too old 526, 217 not found, no answer) is
+    // told, and the row keeps its status, protocol, reason, key and document.
+    if (lido.existe && NotaDecidida(lido.CSTAT) && !((modo == 1 || modo == 2) && decideANota(CSTAT))) {
+        const QString dito = CSTAT != 0 ? QString::number(CSTAT) + QStringLiteral(" - ") + XMOTIVO.trimmed() : XMOTIVO;
+        const QString resposta = modo == 1   ? QStringLiteral("\rResposta não gravada: ") + dito
+                                 : modo == 2 ? QStringLiteral("\rResposta da consulta, não gravada: ") + dito
+                                             : QString();
         CSTAT = lido.CSTAT;
         XMOTIVO = lido.XMOTIVO;
         NPROT = lido.NPROT;
@@ -359,15 +387,12 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
     // the row as the road read or left it: the key that was sent or queried, the
     // status decided on. Another send's answer stored meanwhile (a 100 above all)
     // stays.
-    // Save for the authorisation of the very document sent (its protocol, for its
-    // key): it is kept with that document over a row that still holds the key sent
+    // Save for the authorisation of the very document sent (its protocol, checked
+    // above): it is kept with that document over a row that still holds the key sent
     // and no decision of the authority, although another terminal may have stored its
     // own build of the same draft (the same key, another signature) while the call was
     // on its way; that build can only be refused as a duplicate now.
-    const TProcNFe *protEnviado = temNota ? &nota->NFe().protNFe : nullptr;
-    const bool autorizaOEnviado = modo == 1 && (CSTAT == 100 || CSTAT == 150) && protEnviado
-                                  && protEnviado->cStat == CSTAT && protEnviado->chNFe == CHAVE
-                                  && !protEnviado->nProt.trimmed().isEmpty();
+    const bool autorizaOEnviado = modo == 1 && (CSTAT == 100 || CSTAT == 150) && temNota;
     TOpcoesMovimento opcoes;
     if (modo == 1 || modo == 2)
         opcoes.respostaNaoGravada = RespostaNaoGravada;
@@ -375,6 +400,12 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
         opcoes.aceitaTambem = [this](const TEstadoNF &atual) {
             return atual.existe && atual.CHAVE == CHAVE && !NotaDecidida(atual.CSTAT);
         };
+    // The document as it stands after the answer: processed with its own protocol, or
+    // as signed. A protocol refused above may already be wrapped around it (one of
+    // another environment): the row keeps the document as it was before the answer.
+    QString xml;
+    if (temNota)
+        xml = semProtocolo && !lido.XML.isEmpty() ? lido.XML : nota->XMLOriginal();
     TDataModulo &d = dm();
     const bool gravado = MoverEstado(
         lido,
@@ -387,8 +418,7 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
                        {"ID", ID_NF}},
                       QStringLiteral("Erro ao salvar retorno!\r"));
             if (temNota)
-                d.Comando(QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"),
-                          {{"XML", nfe.NotasFiscais().Items(0)->XMLOriginal()}, {"ID", ID_NF}},
+                d.Comando(QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"), {{"XML", xml}, {"ID", ID_NF}},
                           QStringLiteral("Erro ao salvar XML!\r"));
         },
         modo == 2 ? RefazerConsulta : RefazerTransmissao, {}, opcoes);
@@ -544,7 +574,7 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         return;
     if (CSTAT == 100)
         imprime(nfe);
-    else if (XMOTIVO.startsWith(QStringLiteral("Status 100")))
+    else if (XMOTIVO == ProtocoloDFe::MotivoSemProtocolo(100) || XMOTIVO == ProtocoloDFe::MotivoSemProtocolo(150))
         ConsultarChave(CHAVE);
     else if (chaveEntregue && CSTAT == marca)
         TQVBase::Aviso(QStringLiteral("A %1 não foi transmitida e continua com a sua chave, pendente:\n%2")
@@ -602,10 +632,21 @@ void TFiscal::ConsultarChave(const QString &chave)
         return;
     }
     // Another document than the stored one (the key of a 539): its answer is told in the
-    // reason; the row keeps its key, status, protocol and document.
+    // reason; the row keeps its key, status, protocol and document. Whatever it says,
+    // it is no decision on this row's key: a row the authority settled keeps its
+    // reason too, and the answer is only told.
     const TNFeConsulta &c = nfe.WebServices().Consulta();
     const QString motivo = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
                                .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
+    if (lido.existe && NotaDecidida(lido.CSTAT)) {
+        CSTAT = lido.CSTAT;
+        XMOTIVO = lido.XMOTIVO;
+        NPROT = lido.NPROT;
+        CHAVE = lido.CHAVE;
+        TQVBase::Aviso(MotivoNotaDecidida(lido.CSTAT) + QStringLiteral("\rSituação gravada: ") + situacaoGuardada(lido)
+                       + QStringLiteral("\rResposta da consulta, não gravada: ") + motivo);
+        return;
+    }
     TOpcoesMovimento opcoes;
     opcoes.respostaNaoGravada = RespostaNaoGravada;
     if (!MoverEstado(

@@ -977,16 +977,22 @@ const char *const EmUso = "Esta NF está em uso em outro terminal, que não a li
 // authorisation. Nobody holding the row, the answer is stored as always.
 TEST_F(DoisTerminaisNF, RespostaDoEnvioComANFEmUsoEmOutroTerminal)
 {
-    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+    // The authorisation of the last document sent of the key (the digest of its signature).
+    SefazFalsa &s = *sefaz;
+    sefaz->gera("/c", [&s](const SefazFalsa::Requisicao &r) {
         const QByteArray chave = entre(r.corpo, "chNFe");
+        QByteArray digest;
+        for (const auto &q : s.requisicoes())
+            if (q.caminho == "/a" && q.corpo.contains("Id=\"NFe" + chave))
+                digest = entre(q.corpo, "DigestValue");
         return SefazFalsa::Cenario{
             200, {},
             "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>100"
             "</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:16:00-03:00"
             "</dhRecbto><chNFe>" + chave + "</chNFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1"
             "</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>"
-            "142260000000123</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
-            "</protNFe></retConsSitNFe>",
+            "142260000000123</nProt><digVal>" + digest + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da "
+            "NF-e</xMotivo></infProt></protNFe></retConsSitNFe>",
             0, false};
     });
     for (const bool emUso : {true, false}) {

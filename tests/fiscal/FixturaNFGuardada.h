@@ -134,6 +134,39 @@ protected:
         });
     }
 
+    // The protocol group of an answer as the authority writes it: status `cStat` and
+    // `motivo` for the key `chave`, given to the document whose signature has `digest`
+    // (none: no digVal), in the environment `tpAmb` (2: homologation), with the number
+    // `nProt` (none: without).
+    static QByteArray protocolo(int cStat, const QByteArray &motivo, const QByteArray &chave,
+                                const QByteArray &digest, const QByteArray &nProt = "142260000000123", int tpAmb = 2)
+    {
+        return "<protNFe versao=\"4.00\"><infProt><tpAmb>" + QByteArray::number(tpAmb)
+               + "</tpAmb><verAplic>SC-1</verAplic><chNFe>" + chave + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00"
+                 "</dhRecbto>"
+               + (nProt.isEmpty() ? QByteArray() : "<nProt>" + nProt + "</nProt>")
+               + (digest.isEmpty() ? QByteArray() : "<digVal>" + digest + "</digVal>") + "<cStat>"
+               + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
+    }
+    // The answer to the query `r` of a key: `cStat` and `motivo` for the key asked,
+    // followed by the protocol group `prot` (none when empty).
+    static SefazFalsa::Cenario respostaDaConsulta(const SefazFalsa::Requisicao &r, int cStat, const QByteArray &motivo,
+                                                  const QByteArray &prot = {})
+    {
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>"
+                + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>42</cUF><dhRecbto>"
+                "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe>" + prot
+                + "</retConsSitNFe>",
+            0, false};
+    }
+    // Every query answered as respostaDaConsulta.
+    void consulta(int cStat, const QByteArray &motivo, const QByteArray &prot = {})
+    {
+        sefaz->gera("/c", [=](const SefazFalsa::Requisicao &r) { return respostaDaConsulta(r, cStat, motivo, prot); });
+    }
+
     // Every event of a batch sent to `caminho` registered with `cStat` (135:
     // registered, with the processed event), batch 128; `motivo` replaces the
     // reason of a status other than 135.

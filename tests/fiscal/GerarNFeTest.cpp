@@ -374,19 +374,25 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
     }
 }
 
-// The protocol query answers 100 for whatever key is asked, with its protocol.
+// The protocol query answers 100 for whatever key is asked, with its protocol, given
+// to the last document sent of that key (the digest of its signature).
 void consultaAutorizada(SefazFalsa &sefaz)
 {
-    sefaz.gera("/c", [](const SefazFalsa::Requisicao &r) {
+    sefaz.gera("/c", [&sefaz](const SefazFalsa::Requisicao &r) {
         const QByteArray chave = entre(r.corpo, "chNFe");
+        QByteArray digest;
+        for (const auto &q : sefaz.requisicoes())
+            if (q.caminho == "/a" && q.corpo.contains("Id=\"NFe" + chave))
+                digest = entre(q.corpo, "DigestValue");
         return SefazFalsa::Cenario{
             200, {},
             "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>"
             "SC-1</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo><cUF>42</cUF>"
             "<dhRecbto>2026-12-12T10:16:00-03:00</dhRecbto><chNFe>" + chave + "</chNFe>"
             "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>" + chave
-            + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>142260000000777</nProt>"
-              "<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></retConsSitNFe>",
+            + "</chNFe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>142260000000777</nProt><digVal>" + digest
+            + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>"
+              "</retConsSitNFe>",
             0, false};
     });
 }

@@ -62,18 +62,6 @@ protected:
         TelaNF::TearDown();
     }
     QString texto(const char *nome) const { return tela->findChild<QLabel *>(S(nome))->text(); }
-    // Queries answered with `cStat` for the key asked.
-    void consulta(int cStat, const QByteArray &motivo)
-    {
-        sefaz->gera("/c", [=](const SefazFalsa::Requisicao &r) {
-            return SefazFalsa::Cenario{
-                200, {},
-                "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>"
-                    + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo + "</xMotivo><cUF>42</cUF><dhRecbto>"
-                    "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
-                0, false};
-        });
-    }
     void status(int id, int cstat, const QString &motivo = QString())
     {
         executa(S("UPDATE NF SET CSTAT = :C, XMOTIVO = :M WHERE ID = :ID"), {{"C", cstat}, {"M", motivo}, {"ID", id}});
@@ -264,8 +252,10 @@ TEST_P(GuardaNF, AvisaEParaOuSegue)
         roteiro->espera(Dialogos::Tipo::Aviso, S(c.aviso));
     if (c.segue && QByteArray(c.botao) == "btnCancelarNF")
         roteiro->espera(Dialogos::Tipo::EntradaTexto, S("justificativa"), false); // given up: still queried
-    if (c.segue && QByteArray(c.botao) == "btnTransmitir")
-        roteiro->aceitaAvisos(); // what the send itself reports
+    // What the send itself reports; over a note the authority settled, the query's
+    // answer (217) that is not stored.
+    if (c.segue && (QByteArray(c.botao) == "btnTransmitir" || TFiscal::NotaDecidida(c.status)))
+        roteiro->aceitaAvisos();
     clica(c.botao);
     roteiro->aceitaAvisos(false);
     EXPECT_TRUE(roteiro->cumprido());

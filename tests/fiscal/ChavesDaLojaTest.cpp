@@ -512,14 +512,7 @@ TEST_P(OutraEstradaDaNFeNaContingencia, SegueComQualquerServidor)
 {
     const CasoOutraEstrada &c = GetParam();
     const QByteArray estrada(c.estrada);
-    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
-        return SefazFalsa::Cenario{
-            200, {},
-            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>217"
-            "</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo><cUF>42</cUF><dhRecbto>"
-            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
-            0, false};
-    });
+    consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
     registraEventos(135);
     sefaz->responde("/i", SefazFalsa::Cenario{200, {}, retInut(102, "Inutilizacao de numero homologado"), 0, false});
     int id = 0;

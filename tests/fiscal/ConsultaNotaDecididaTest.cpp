@@ -18,24 +18,9 @@ namespace {
 
 using ::Literais::S;
 
-class ConsultaDeNotaDecidida : public TelaNF
+class ConsultaDeNotaDecidida : public TelaNFSemEspera
 {
 protected:
-    void SetUp() override
-    {
-        TelaNF::SetUp();
-        if (HasFatalFailure())
-            return;
-        TFormNF::setAguardar([](int) {});
-        TRegistroFormularios::limpa();
-    }
-    void TearDown() override
-    {
-        tela.reset();
-        TFormNF::setAguardar({});
-        TRegistroFormularios::limpa();
-        TelaNF::TearDown();
-    }
     // An NF-e of a sale authorised by the fake authority (its row holds the nfeProc
     // and the protocol), then stored with status `cstat` and reason `motivo`.
     int decidida(int cstat, const QByteArray &motivo)

@@ -157,14 +157,7 @@ TEST_P(TransmitirContraImpressao, SoGravaSobreALinhaLida)
     if (c.geracaoFalha)
         executa(S("UPDATE NF_ITENS SET NCM = '1' WHERE ID_NF = :ID"), {{"ID", id}});
     // The query that follows a pending row: the authority does not know the draft.
-    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
-        return SefazFalsa::Cenario{
-            200, {},
-            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>217"
-            "</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo><cUF>42</cUF><dhRecbto>"
-            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
-            0, false};
-    });
+    consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
 
     const QString pedido = S("Informe o CNPJ ou CPF do consumidor");
     if (c.outroImprime)
@@ -526,12 +519,7 @@ TEST_P(ConsultaDaChaveDoMotivo, SoSobreALinhaConsultada)
             enviou.executa(S("UPDATE NF SET CSTAT = :C, NPROT = :P, XMOTIVO = :M WHERE ID = :ID"),
                            {{"C", c.cstat}, {"P", S(c.nprot)}, {"M", S(c.motivo)}, {"ID", id}});
         }
-        return SefazFalsa::Cenario{
-            200, {},
-            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>217"
-            "</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo><cUF>42</cUF><dhRecbto>"
-            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
-            0, false};
+        return respostaDaConsulta(r, 217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
     });
     const QString ditos = naListaDito(id, 55, "btnConsultar");
 
@@ -810,14 +798,7 @@ TEST_P(GuardaNaLinhaGuardada, DecideNaLinhaComoEstaGuardada)
 {
     const CasoGuardaNaLinha &c = GetParam();
     term.config->setADM(true);
-    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
-        return SefazFalsa::Cenario{
-            200, {},
-            "<retConsSitNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cStat>217"
-            "</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo><cUF>42</cUF><dhRecbto>"
-            "2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe") + "</chNFe></retConsSitNFe>",
-            0, false};
-    });
+    consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
     registraEventos(135);
     const int id = autorizada(55);
     if (c.mostrado != 100)

@@ -77,10 +77,9 @@ protected:
     std::unique_ptr<TFormNF> tela;
 };
 
-// The same screens with another terminal on the same database: a second program
-// object with its own program folder and settings (terminal 2), made the program's for
-// a scope by NoTerminal. The list waits for nothing.
-class TelaNFDoisTerminais : public TelaNF
+// The same screens whose list waits for nothing: each pause it asks for is kept in
+// `pausas`, in order. The registry of forms starts and ends empty.
+class TelaNFSemEspera : public TelaNF
 {
 protected:
     void SetUp() override
@@ -88,8 +87,31 @@ protected:
         TelaNF::SetUp();
         if (HasFatalFailure())
             return;
-        TFormNF::setAguardar([](int) {});
+        TFormNF::setAguardar([this](int ms) { pausas << ms; });
         TRegistroFormularios::limpa();
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        TFormNF::setAguardar({});
+        TRegistroFormularios::limpa();
+        TelaNF::TearDown();
+    }
+
+    QList<int> pausas;
+};
+
+// The same screens with another terminal on the same database: a second program
+// object with its own program folder and settings (terminal 2), made the program's for
+// a scope by NoTerminal. The list waits for nothing.
+class TelaNFDoisTerminais : public TelaNFSemEspera
+{
+protected:
+    void SetUp() override
+    {
+        TelaNFSemEspera::SetUp();
+        if (HasFatalFailure())
+            return;
         outro.abre(term.pasta.filePath(QStringLiteral("db.fdb")), tcWindowsLocalEmbarcado, 2);
         if (HasFatalFailure())
             return;
@@ -99,10 +121,7 @@ protected:
     void TearDown() override
     {
         roteiro->aoMostrar({});
-        tela.reset();
-        TFormNF::setAguardar({});
-        TRegistroFormularios::limpa();
-        TelaNF::TearDown();
+        TelaNFSemEspera::TearDown();
     }
 
     Terminal outro;

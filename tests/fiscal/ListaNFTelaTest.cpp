@@ -43,30 +43,14 @@ using ::Literais::S;
 
 const QString ChaveOutra = S("42261211222333000181650010000000011548743190");
 
-class ListaNF : public TelaNF
+class ListaNF : public TelaNFSemEspera
 {
 protected:
-    void SetUp() override
-    {
-        TelaNF::SetUp();
-        if (HasFatalFailure())
-            return;
-        TFormNF::setAguardar([this](int ms) { pausas << ms; });
-        TRegistroFormularios::limpa();
-    }
-    void TearDown() override
-    {
-        tela.reset();
-        TFormNF::setAguardar({});
-        TRegistroFormularios::limpa();
-        TelaNF::TearDown();
-    }
     QString texto(const char *nome) const { return tela->findChild<QLabel *>(S(nome))->text(); }
     void status(int id, int cstat, const QString &motivo = QString())
     {
         executa(S("UPDATE NF SET CSTAT = :C, XMOTIVO = :M WHERE ID = :ID"), {{"C", cstat}, {"M", motivo}, {"ID", id}});
     }
-    QList<int> pausas;
 };
 
 // ---------------------------------------------------------------- listing

@@ -83,6 +83,40 @@ protected:
         EXPECT_EQ(col(id, "CHAVE").asString().mid(34, 1), QStringLiteral("2"));
         return id;
     }
+    // Row `id` built and stored as a draft here (its key is the one every later build
+    // keeps), then built again by the other terminal from the row as its operator
+    // changed it (the additional information): the same key, another signature. The
+    // other build's XML; the row keeps this terminal's draft.
+    QString construcaoDoOutro(int id)
+    {
+        {
+            TMDF m = operacao(id);
+            QBuffer b;
+            b.open(QIODevice::ReadWrite);
+            m.CarregaXML(b);
+            mdfe::TZIDeMDFe componente;
+            m.GeraMDFe(componente, true);
+            EXPECT_TRUE(m.GravaRetorno(componente, 0));
+        }
+        executa(QStringLiteral("UPDATE MDF SET INFCPL = 'CARGA CONFERIDA NO OUTRO TERMINAL' WHERE ID = :ID"),
+                {{"ID", id}});
+        QString xml;
+        {
+            const NoTerminal la(outro);
+            TMDF b(outro.dm.get(), outro.config.get());
+            b.ID_MDF = id;
+            QBuffer buf;
+            buf.open(QIODevice::ReadWrite);
+            b.CarregaXML(buf);
+            mdfe::TZIDeMDFe componente;
+            b.GeraMDFe(componente, true);
+            EXPECT_EQ(componente.Manifestos().Items(0)->NumID(), col(id, "CHAVE").asString());
+            xml = componente.Manifestos().Items(0)->XMLOriginal();
+        }
+        executa(QStringLiteral("UPDATE MDF SET INFCPL = '' WHERE ID = :ID"), {{"ID", id}});
+        EXPECT_TRUE(xml.contains(QStringLiteral("CARGA CONFERIDA NO OUTRO TERMINAL")));
+        return xml;
+    }
     int comCiot(int id)
     {
         executa(QStringLiteral("UPDATE MDF SET CIOT = :C WHERE ID = :ID"), {{"C", kCiot}, {"ID", id}});
@@ -450,37 +484,10 @@ SefazFalsa::Cenario autorizacaoDoEnviado(const QByteArray &pedido, const QByteAr
 TEST_P(AutorizacaoSobreOutraConstrucao, TheAuthorisationIsKeptWithTheManifestSent)
 {
     const int id = novo();
-    {
-        // A draft built and stored: its key is the one every later build keeps.
-        TMDF m = operacao(id);
-        QBuffer b;
-        b.open(QIODevice::ReadWrite);
-        m.CarregaXML(b);
-        mdfe::TZIDeMDFe componente;
-        m.GeraMDFe(componente, true);
-        ASSERT_TRUE(m.GravaRetorno(componente, 0));
-    }
+    const QString xmlOutro = construcaoDoOutro(id);
+    ASSERT_FALSE(HasFailure());
     const QString chave = col(id, "CHAVE").asString();
     ASSERT_EQ(chave.size(), 44);
-    // The other terminal's own build of the draft, made from the row as its operator
-    // changed it: the same key, another signature.
-    QString xmlOutro;
-    {
-        executa(QStringLiteral("UPDATE MDF SET INFCPL = 'CARGA CONFERIDA NO OUTRO TERMINAL' WHERE ID = :ID"),
-                {{"ID", id}});
-        const NoTerminal la(outro);
-        TMDF b(outro.dm.get(), outro.config.get());
-        b.ID_MDF = id;
-        QBuffer buf;
-        buf.open(QIODevice::ReadWrite);
-        b.CarregaXML(buf);
-        mdfe::TZIDeMDFe componente;
-        b.GeraMDFe(componente, true);
-        ASSERT_EQ(componente.Manifestos().Items(0)->NumID(), chave);
-        xmlOutro = componente.Manifestos().Items(0)->XMLOriginal();
-    }
-    executa(QStringLiteral("UPDATE MDF SET INFCPL = '' WHERE ID = :ID"), {{"ID", id}});
-    ASSERT_TRUE(xmlOutro.contains(QStringLiteral("CARGA CONFERIDA NO OUTRO TERMINAL")));
 
     TDataModulo *banco = outro.dm.get();
     const bool outroAge = GetParam().outroAge;
@@ -544,32 +551,8 @@ TEST_P(ProtocoloDeOutroManifesto, AnAuthorisationOfAnotherManifestRecordsAndPrin
     const QString semProtocolo = ProtocoloDFe::MotivoSemProtocolo(100);
     QStringList guardada;
     const int id = c.contingencia ? emContingencia(guardada) : novo();
-    QString xmlOutro;
-    if (c.outroAge) {
-        // A draft built and stored, and the other terminal's own build of it: the same
-        // key, another signature.
-        {
-            TMDF m = operacao(id);
-            QBuffer b;
-            b.open(QIODevice::ReadWrite);
-            m.CarregaXML(b);
-            mdfe::TZIDeMDFe componente;
-            m.GeraMDFe(componente, true);
-            ASSERT_TRUE(m.GravaRetorno(componente, 0));
-        }
-        executa(QStringLiteral("UPDATE MDF SET INFCPL = 'CARGA CONFERIDA NO OUTRO TERMINAL' WHERE ID = :ID"),
-                {{"ID", id}});
-        const NoTerminal la(outro);
-        TMDF b(outro.dm.get(), outro.config.get());
-        b.ID_MDF = id;
-        QBuffer buf;
-        buf.open(QIODevice::ReadWrite);
-        b.CarregaXML(buf);
-        mdfe::TZIDeMDFe componente;
-        b.GeraMDFe(componente, true);
-        xmlOutro = componente.Manifestos().Items(0)->XMLOriginal();
-    }
-    executa(QStringLiteral("UPDATE MDF SET INFCPL = '' WHERE ID = :ID"), {{"ID", id}});
+    const QString xmlOutro = c.outroAge ? construcaoDoOutro(id) : QString();
+    ASSERT_FALSE(HasFailure());
 
     TDataModulo *banco = outro.dm.get();
     const QString chaveGuardada = col(id, "CHAVE").asString();

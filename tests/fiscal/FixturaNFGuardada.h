@@ -114,6 +114,21 @@ protected:
         BancoFiscal::TearDown();
     }
 
+    // `f` holding the note of key `chave` as a registration by that key fills it
+    // (status 98, "Chave gerada pelo sistema!"), issued on `dia`.
+    static void paraRegistroPorChave(TFiscal &f, const QString &chave, const QDate &dia)
+    {
+        f.LimparCampos();
+        f.CHAVE = chave;
+        f.Modelo = 55;
+        f.SERIE = chave.mid(22, 3).toInt();
+        f.NNF = chave.mid(25, 9).toInt();
+        f.DATA_EMISSAO = dia;
+        f.HORA_EMISSAO = QDateTime(dia, QTime(0, 0));
+        f.CSTAT = 98;
+        f.XMOTIVO = QStringLiteral("Chave gerada pelo sistema!");
+    }
+
     // Every batch answered with `cStat` (100: authorised with the protocol of its own note).
     void autoriza(int cStat = 100, const QByteArray &motivo = "Autorizado o uso da NF-e")
     {

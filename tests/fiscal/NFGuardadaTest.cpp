@@ -667,15 +667,7 @@ TEST_F(NFGuardada, RegistroPorChaveBuscaANotaPelaDistribuicao)
     sefaz->responde("/d", SefazFalsa::Cenario{
                               200, {},
                               retDist(138, "Documento localizado", 1, 1, docZip(1, "procNFe_v4.00.xsd", proc)), 0, false});
-    f.LimparCampos();
-    f.CHAVE = chave;
-    f.Modelo = 55;
-    f.SERIE = chave.mid(22, 3).toInt();
-    f.NNF = chave.mid(25, 9).toInt();
-    f.DATA_EMISSAO = QDate(2026, 12, 12);
-    f.HORA_EMISSAO = QDateTime(QDate(2026, 12, 12), QTime(0, 0));
-    f.CSTAT = 98;
-    f.XMOTIVO = QStringLiteral("Chave gerada pelo sistema!");
+    paraRegistroPorChave(f, chave, QDate(2026, 12, 12));
     f.RegistrarNFPorChave();
     const int id = f.ID_NF;
     ASSERT_GT(id, 0);

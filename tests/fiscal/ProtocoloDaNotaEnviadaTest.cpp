@@ -183,15 +183,7 @@ TEST_P(NotaDistribuida, SoComOProtocoloDaPropriaNota)
                               200, {},
                               retDist(138, "Documento localizado", 1, 1, docZip(1, "procNFe_v4.00.xsd", proc)), 0, false});
 
-    f.LimparCampos();
-    f.CHAVE = chave;
-    f.Modelo = 55;
-    f.SERIE = chave.mid(22, 3).toInt();
-    f.NNF = chave.mid(25, 9).toInt();
-    f.DATA_EMISSAO = QDate::currentDate();
-    f.HORA_EMISSAO = QDateTime(QDate::currentDate(), QTime(0, 0));
-    f.CSTAT = 98;
-    f.XMOTIVO = S("Chave gerada pelo sistema!");
+    paraRegistroPorChave(f, chave, QDate::currentDate());
     const qsizetype antes = roteiro->textos().size();
     roteiro->aceitaAvisos();
     f.RegistrarNFPorChave();

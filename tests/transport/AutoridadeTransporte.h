@@ -7,6 +7,8 @@
 // printouts.
 #include "BancoFiscal.h"
 
+#include "dfe/codes/ZIDeDFeUtil.h"
+
 #include "peers/AutoridadeCTe.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -150,5 +153,46 @@ protected:
     std::unique_ptr<AutoridadeCTe> autoridade;
     ImpressaoGravada::SaidaGravada saida;
 };
+
+// Whose protocol an authorisation of a send carries: the one of the document sent, or
+// one of another digest, of another key (another code under the same issuer, series
+// and number) or of another environment.
+enum class ProtocoloDe { Enviado, OutroDigest, OutraChave, OutroAmbiente };
+
+// What an answer to the send request `pedido` names: its environment (the request's),
+// and its protocol's key, digest and environment, those of the document sent (its Id
+// after `prefixo`: "CTe", "MDFe") unless `de` asks for another one's.
+struct CamposDaAutorizacao {
+    QByteArray tpAmb;
+    QByteArray chave;
+    QByteArray digest;
+    QByteArray tpAmbProtocolo;
+};
+inline CamposDaAutorizacao AutorizacaoDe(const QByteArray &pedido, const QString &prefixo, ProtocoloDe de)
+{
+    const QString doc = QString::fromUtf8(pedido);
+    const auto texto = [&doc](const QString &tag) {
+        const QRegularExpression re(QStringLiteral("<%1(?:\\s[^>]*)?>([^<]*)</%1>").arg(tag));
+        return re.match(doc).captured(1).toLatin1();
+    };
+    CamposDaAutorizacao c;
+    c.chave = QRegularExpression(QStringLiteral("Id=\"%1(\\d{44})\"").arg(prefixo)).match(doc).captured(1).toLatin1();
+    c.tpAmb = texto(QStringLiteral("tpAmb"));
+    c.digest = texto(QStringLiteral("DigestValue"));
+    c.tpAmbProtocolo = c.tpAmb;
+    if (de == ProtocoloDe::OutroDigest)
+        c.digest = "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=";
+    if (de == ProtocoloDe::OutraChave) {
+        // Each digit of the code one up, and the check digit of the new key.
+        QString codigo = QString::fromLatin1(c.chave.mid(35, 8));
+        for (QChar &d : codigo)
+            d = QChar('0' + (d.digitValue() + 1) % 10);
+        const QString inicio = QString::fromLatin1(c.chave.left(35)) + codigo;
+        c.chave = (inicio + QString::number(ZIDeDFeUtil::Modulo11(inicio))).toLatin1();
+    }
+    if (de == ProtocoloDe::OutroAmbiente)
+        c.tpAmbProtocolo = c.tpAmb == "1" ? "2" : "1";
+    return c;
+}
 
 } // namespace AutoridadeTransporte

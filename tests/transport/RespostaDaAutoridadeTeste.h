@@ -48,40 +48,23 @@ protected:
                                                        AutoridadeCTe::retConsSitCTe("2", cStat, motivo)));
     }
 
-    // Whose protocol an authorisation of the send carries.
-    enum class Protocolo { DoEnviado, DeOutroDigest, DeOutraChave, DeOutroAmbiente };
+    using Protocolo = AutoridadeTransporte::ProtocoloDe;
     // The authority's answer 100 to the send request `pedido`, its protocol `nProt`
     // made for the document sent or, as asked, with another digest, another key or
     // another environment.
     static SefazFalsa::Cenario autorizacao(const QByteArray &pedido, Protocolo de, const QByteArray &nProt)
     {
-        const QString doc = QString::fromUtf8(pedido);
-        QByteArray chave = QRegularExpression(S("Id=\"CTe(\\d{44})\"")).match(doc).captured(1).toLatin1();
-        const QByteArray tpAmb = entre(doc, "tpAmb").toLatin1();
-        QByteArray digest = entre(doc, "DigestValue").toLatin1();
-        QByteArray tpAmbProtocolo = tpAmb;
-        if (de == Protocolo::DeOutroDigest)
-            digest = "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=";
-        if (de == Protocolo::DeOutraChave) {
-            // Another code (cCT) under the same issuer, series and number: each digit
-            // one up.
-            QString codigo = QString::fromLatin1(chave.mid(35, 8));
-            for (QChar &d : codigo)
-                d = QChar('0' + (d.digitValue() + 1) % 10);
-            chave = chaveValida(QString::fromLatin1(chave.left(35)) + codigo).toLatin1();
-        }
-        if (de == Protocolo::DeOutroAmbiente)
-            tpAmbProtocolo = tpAmb == "1" ? "2" : "1";
-        const QByteArray prot = "<protCTe versao=\"4.00\"><infProt><tpAmb>" + tpAmbProtocolo
-                                + "</tpAmb><verAplic>PR-v4.0.1</verAplic><chCTe>" + chave
+        const AutoridadeTransporte::CamposDaAutorizacao a = AutoridadeTransporte::AutorizacaoDe(pedido, S("CTe"), de);
+        const QByteArray prot = "<protCTe versao=\"4.00\"><infProt><tpAmb>" + a.tpAmbProtocolo
+                                + "</tpAmb><verAplic>PR-v4.0.1</verAplic><chCTe>" + a.chave
                                 + "</chCTe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>" + nProt
-                                + "</nProt><digVal>" + digest
+                                + "</nProt><digVal>" + a.digest
                                 + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt>"
                                   "</protCTe>";
         return AutoridadeCTe::resposta(F::CaminhoEnvio(),
                                        "<" + raizResposta() + " xmlns=\"http://www.portalfiscal.inf.br/cte\" "
                                                               "versao=\"4.00\"><tpAmb>"
-                                           + tpAmb
+                                           + a.tpAmb
                                            + "</tpAmb><cUF>41</cUF><verAplic>PR-v4.0.1</verAplic><cStat>100</cStat>"
                                              "<xMotivo>Autorizado o uso do CT-e</xMotivo>"
                                            + prot + "</" + raizResposta() + ">");
@@ -236,10 +219,10 @@ TYPED_TEST_P(RespostaDaAutoridade, AnAuthorisationWithTheProtocolOfAnotherDocume
         P protocolo;
     };
     const Caso casos[] = {
-        {"protocol of the document sent", P::DoEnviado},
-        {"protocol of another digest", P::DeOutroDigest},
-        {"protocol of another key", P::DeOutraChave},
-        {"protocol of another environment", P::DeOutroAmbiente},
+        {"protocol of the document sent", P::Enviado},
+        {"protocol of another digest", P::OutroDigest},
+        {"protocol of another key", P::OutraChave},
+        {"protocol of another environment", P::OutroAmbiente},
     };
     const QString semProtocolo = ProtocoloDFe::MotivoSemProtocolo(100);
     int numero = 1600;
@@ -256,7 +239,7 @@ TYPED_TEST_P(RespostaDaAutoridade, AnAuthorisationWithTheProtocolOfAnotherDocume
         this->seleciona(id);
         this->saida.pedidos.clear();
         const auto mostrados = this->roteiro->mostrados().size();
-        const bool doEnviado = de == P::DoEnviado;
+        const bool doEnviado = de == P::Enviado;
         if (!doEnviado)
             this->roteiro->espera(Dialogos::Tipo::Aviso, S("O %1 não foi autorizado:\n").arg(this->nome())
                                                              + semProtocolo);

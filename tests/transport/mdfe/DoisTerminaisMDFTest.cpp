@@ -441,8 +441,7 @@ INSTANTIATE_TEST_SUITE_P(, TransmitirDeListaAntiga, kCasos, kNomeCaso);
 using AutorizacaoSobreOutraConstrucao = DoisTerminaisMDF;
 
 namespace {
-// Whose protocol an authorisation of the send carries.
-enum class ProtocoloDe { Enviado, OutroDigest, OutraChave, OutroAmbiente };
+using AutoridadeTransporte::ProtocoloDe;
 
 // The authority's authorisation of the manifest in the send request `pedido`: its key
 // and digest, the protocol `nProt`; or, as asked, a protocol of another digest, of
@@ -450,31 +449,16 @@ enum class ProtocoloDe { Enviado, OutroDigest, OutraChave, OutroAmbiente };
 SefazFalsa::Cenario autorizacaoDoEnviado(const QByteArray &pedido, const QByteArray &nProt,
                                          ProtocoloDe de = ProtocoloDe::Enviado)
 {
-    const QString doc = QString::fromUtf8(pedido);
-    QByteArray chave =
-        QRegularExpression(QStringLiteral("Id=\"MDFe(\\d{44})\"")).match(doc).captured(1).toLatin1();
-    const QByteArray tpAmb = entre(doc, QStringLiteral("tpAmb")).toLatin1();
-    QByteArray digest = entre(doc, QStringLiteral("DigestValue")).toLatin1();
-    QByteArray tpAmbProtocolo = tpAmb;
-    if (de == ProtocoloDe::OutroDigest)
-        digest = "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=";
-    if (de == ProtocoloDe::OutraChave) {
-        // Another code (cMDF) under the same issuer, series and number: each digit one up.
-        QString codigo = QString::fromLatin1(chave.mid(35, 8));
-        for (QChar &d : codigo)
-            d = QChar('0' + (d.digitValue() + 1) % 10);
-        chave = chaveValida(QString::fromLatin1(chave.left(35)) + codigo).toLatin1();
-    }
-    if (de == ProtocoloDe::OutroAmbiente)
-        tpAmbProtocolo = tpAmb == "1" ? "2" : "1";
-    const QByteArray prot = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + tpAmbProtocolo
-                            + "</tpAmb><verAplic>RS20240501</verAplic><chMDFe>" + chave
+    const AutoridadeTransporte::CamposDaAutorizacao a =
+        AutoridadeTransporte::AutorizacaoDe(pedido, QStringLiteral("MDFe"), de);
+    const QByteArray prot = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + a.tpAmbProtocolo
+                            + "</tpAmb><verAplic>RS20240501</verAplic><chMDFe>" + a.chave
                             + "</chMDFe><dhRecbto>2024-05-02T10:15:00-03:00</dhRecbto><nProt>" + nProt
-                            + "</nProt><digVal>" + digest
+                            + "</nProt><digVal>" + a.digest
                             + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo></infProt>"
                               "</protMDFe>";
     return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoSinc,
-                                    "<retMDFe xmlns=\"" + QByteArray(kNs) + "\" versao=\"3.00\"><tpAmb>" + tpAmb
+                                    "<retMDFe xmlns=\"" + QByteArray(kNs) + "\" versao=\"3.00\"><tpAmb>" + a.tpAmb
                                         + "</tpAmb><cUF>43</cUF><verAplic>RS20240501</verAplic><cStat>100</cStat>"
                                           "<xMotivo>Arquivo recebido com sucesso</xMotivo>"
                                         + prot + "</retMDFe>");

@@ -652,6 +652,11 @@ private:
     bool gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const QString &chaveReserva,
                       const QString &causa);
     void gravaPendencia(const TEstadoNF &lido, const QString &causa);
+    // A note the authority settled, as `lido` holds it, stays as it is: CSTAT, XMOTIVO,
+    // NPROT and CHAVE take what it holds, and the operator reads `antes`, the
+    // settled status's word ("NF já Transmitida!"), "Situação gravada: <what it
+    // holds>" and `depois`.
+    void mantemNotaDecidida(const TEstadoNF &lido, const QString &antes, const QString &depois);
     void ratear(int idNF, const QString &coluna, Currency valor, const QString &erro);
 
     TDataModulo *m_dm;

@@ -228,6 +228,16 @@ void TFiscal::gravaPendencia(const TEstadoNF &lido, const QString &causa)
     XMOTIVO = motivo;
 }
 
+void TFiscal::mantemNotaDecidida(const TEstadoNF &lido, const QString &antes, const QString &depois)
+{
+    CSTAT = lido.CSTAT;
+    XMOTIVO = lido.XMOTIVO;
+    NPROT = lido.NPROT;
+    CHAVE = lido.CHAVE;
+    TQVBase::Aviso(antes + MotivoNotaDecidida(lido.CSTAT) + QStringLiteral("\rSituação gravada: ")
+                   + situacaoGuardada(lido) + depois);
+}
+
 void TFiscal::AvisarPendencia(int modelo)
 {
     // A row another terminal changed meanwhile was told about already, as it stands now.
@@ -362,12 +372,7 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
         const QString resposta = modo == 1   ? QStringLiteral("\rResposta não gravada: ") + dito
                                  : modo == 2 ? QStringLiteral("\rResposta da consulta, não gravada: ") + dito
                                              : QString();
-        CSTAT = lido.CSTAT;
-        XMOTIVO = lido.XMOTIVO;
-        NPROT = lido.NPROT;
-        CHAVE = lido.CHAVE;
-        TQVBase::Aviso(MotivoNotaDecidida(lido.CSTAT) + QStringLiteral("\rSituação gravada: ") + situacaoGuardada(lido)
-                       + resposta);
+        mantemNotaDecidida(lido, QString(), resposta);
         return false;
     }
     // An answer that does not decide on a note whose key has left the shop is told
@@ -453,15 +458,11 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     // duplicate.
     if (lido.existe && NotaDecidida(lido.CSTAT)) {
         RecusouNotaDecidida = true;
-        CSTAT = lido.CSTAT;
-        XMOTIVO = lido.XMOTIVO;
-        NPROT = lido.NPROT;
-        CHAVE = lido.CHAVE;
-        TQVBase::Aviso((status != lido.CSTAT ? QStringLiteral("Esta NF foi alterada em outro terminal: a situação "
-                                                              "mostrada estava desatualizada.\r")
-                                             : QString())
-                       + MotivoNotaDecidida(lido.CSTAT) + QStringLiteral("\rSituação gravada: ")
-                       + situacaoGuardada(lido) + QStringLiteral("\rA nota não foi gerada nem transmitida de novo."));
+        mantemNotaDecidida(lido,
+                           status != lido.CSTAT ? QStringLiteral("Esta NF foi alterada em outro terminal: a situação "
+                                                                 "mostrada estava desatualizada.\r")
+                                                : QString(),
+                           QStringLiteral("\rA nota não foi gerada nem transmitida de novo."));
         return;
     }
     // A note whose key has left the shop (registered by its key, 98, or issued in
@@ -639,12 +640,7 @@ void TFiscal::ConsultarChave(const QString &chave)
     const QString motivo = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
                                .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
     if (lido.existe && NotaDecidida(lido.CSTAT)) {
-        CSTAT = lido.CSTAT;
-        XMOTIVO = lido.XMOTIVO;
-        NPROT = lido.NPROT;
-        CHAVE = lido.CHAVE;
-        TQVBase::Aviso(MotivoNotaDecidida(lido.CSTAT) + QStringLiteral("\rSituação gravada: ") + situacaoGuardada(lido)
-                       + QStringLiteral("\rResposta da consulta, não gravada: ") + motivo);
+        mantemNotaDecidida(lido, QString(), QStringLiteral("\rResposta da consulta, não gravada: ") + motivo);
         return;
     }
     TOpcoesMovimento opcoes;

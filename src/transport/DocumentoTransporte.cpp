@@ -148,18 +148,20 @@ QString MotivoLiquidado(int cStat)
 
 bool DecisaoSobreAChave(TTabela tabela, int cStat)
 {
-    switch (cStat) {
-    case 101:
-    case 151:
-    case 155:
-    case 110:
-    case 205:
-    case 301:
-    case 302: return true;
-    case 132:
-    case 135: return tabela == TTabela::MDF;
-    default: return false;
-    }
+    // What settles a row, but for the authorisation (it needs its protocol) and the
+    // voiding of a number (no answer about a key); a closing is an MDF-e's only.
+    if (!Liquidado(cStat) || Autorizacao(cStat) || cStat == 102)
+        return false;
+    return tabela == TTabela::MDF || (cStat != 132 && cStat != 135);
+}
+
+bool RecusaLiquidado(int cStat)
+{
+    const QString motivo = MotivoLiquidado(cStat);
+    if (motivo.isEmpty())
+        return false;
+    TQVBase::Aviso(motivo);
+    return true;
 }
 
 bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TDocumentoDoProtocolo &documento)

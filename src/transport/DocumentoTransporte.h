@@ -124,6 +124,10 @@ bool Liquidado(int cStat);
 // "Inutilizada!", "Denegada!", "Encerrada!"; empty for any other status.
 QString MotivoLiquidado(int cStat);
 
+// Whether a row of status `cStat` is one the authority settled (Liquidado): then
+// true, after its warning (MotivoLiquidado).
+bool RecusaLiquidado(int cStat);
+
 // What the authority decides of a key by itself, whatever the row holds: a
 // cancellation (101, 151, 155), a denial (110, 205, 301, 302) and, for an MDF-e, its
 // closing (132, 135). An authorisation (100, 150) decides only with the protocol of

@@ -452,10 +452,8 @@ void TTelaListaConhecimento::btnExcluirClick()
         return;
     }
     // A document the authority settled stays, whatever status the guard above knows.
-    if (const QString motivo = DocumentoTransporte::MotivoLiquidado(lido.cStat); !motivo.isEmpty()) {
-        TQVBase::Aviso(motivo);
+    if (DocumentoTransporte::RecusaLiquidado(lido.cStat))
         return;
-    }
     if (!TQVBase::Confirma(S("Confirma a exclusão da ") + S(m_familia.sigla) + S(" selecionada?")))
         return;
     // The neighbour above, or the row itself when it is the first (then the new first).

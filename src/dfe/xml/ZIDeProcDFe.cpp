@@ -92,14 +92,7 @@ bool AutorizaODocumento(const TCamposProtocolo &p, int cStat, const TDocumentoDo
         return false;
     if (d.chave.isEmpty() || p.chDFe != d.chave)
         return false;
-    bool numero = !p.nProt.isEmpty();
-    for (const QChar c : p.nProt)
-        numero = numero && c.isDigit() && c.unicode() < 128;
-    if (!numero)
-        return false;
-    if (p.tpAmb != d.tpAmb)
-        return false;
-    return d.digest.isEmpty() || p.digVal == d.digest;
+    return Texto::SoDigitos(p.nProt) && p.tpAmb == d.tpAmb && (d.digest.isEmpty() || p.digVal == d.digest);
 }
 
 QString MotivoSemProtocolo(int cStat)

@@ -194,10 +194,8 @@ bool MDFBloqueadoParaEdicao(TMDF &m)
     const bool entregue = m.ManifestoEntregue();
     // Whatever the authority settled (authorised, cancelled, denied, closed) keeps its
     // processed manifest.
-    if (const QString motivo = DocumentoTransporte::MotivoLiquidado(m.CSTAT); !motivo.isEmpty()) {
-        TQVBase::Aviso(motivo);
+    if (DocumentoTransporte::RecusaLiquidado(m.CSTAT))
         return true;
-    }
     if (entregue) {
         TQVBase::Aviso(S("MDF emitido em contingência: transmita-o antes de editar!"));
         return true;
@@ -363,10 +361,8 @@ void TFormMDF::btnExcluirClick()
     const TChavesDaLoja chaves(Config); // the contingency told below is the shop's as stored now
     const int id = linhaInt("ID");
     // A manifest the authority settled stays, as on every other road.
-    if (const QString motivo = DocumentoTransporte::MotivoLiquidado(linhaInt("CSTAT")); !motivo.isEmpty()) {
-        TQVBase::Aviso(motivo);
+    if (DocumentoTransporte::RecusaLiquidado(linhaInt("CSTAT")))
         return;
-    }
     if (!Config || !Config->ADM()) {
         TQVBase::Aviso(S("Entre em contato com o suporte para realizar essa exclusão."));
         return;

@@ -652,10 +652,11 @@ private:
     bool gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const QString &chaveReserva,
                       const QString &causa);
     void gravaPendencia(const TEstadoNF &lido, const QString &causa);
-    // A note the authority settled, as `lido` holds it, stays as it is: CSTAT, XMOTIVO,
-    // NPROT and CHAVE take what it holds, and the operator reads `antes`, the
-    // settled status's word ("NF já Transmitida!"), "Situação gravada: <what it
-    // holds>" and `depois`.
+    // A note the authority settled, read as `lido`, stays as it is, and is told as the
+    // row holds it now: CSTAT, XMOTIVO, NPROT and CHAVE take what it holds, and the
+    // operator reads `antes`, the settled status's word ("NF já Transmitida!"),
+    // "Situação gravada: <what it holds>" and `depois`; first, when another terminal
+    // changed the row since it was read, that it did (AlteradaEmOutroTerminal set).
     void mantemNotaDecidida(const TEstadoNF &lido, const QString &antes, const QString &depois);
     void ratear(int idNF, const QString &coluna, Currency valor, const QString &erro);
 

@@ -15,6 +15,15 @@ namespace {
 const QString AlteradaEmOutroTerminalTexto =
     QStringLiteral("Esta NF foi alterada em outro terminal enquanto esta operação aguardava: nada foi gravado.");
 
+// What a row the authority settled holds, for the operator.
+QString situacaoGuardada(const TFiscal::TEstadoNF &e)
+{
+    QString s = QString::number(e.CSTAT) + QStringLiteral(" - ") + e.XMOTIVO.trimmed();
+    if (!e.NPROT.trimmed().isEmpty())
+        s += QStringLiteral(", protocolo ") + e.NPROT.trimmed();
+    return s;
+}
+
 } // namespace
 
 QString TFiscal::EmUsoEmOutroTerminal(const QString &depois)
@@ -122,4 +131,22 @@ bool TFiscal::MoverEstado(const TEstadoNF &lido, const std::function<void()> &gr
     TQVBase::Aviso(oQueFazer.isEmpty() ? AlteradaEmOutroTerminalTexto
                                        : AlteradaEmOutroTerminalTexto + QStringLiteral("\r") + oQueFazer);
     return false;
+}
+
+void TFiscal::mantemNotaDecidida(const TEstadoNF &lido, const QString &antes, const QString &depois)
+{
+    // Told as the row stands now: another terminal may have stored its own decision
+    // since the road read it (while an answer was on its way, above all).
+    const TEstadoNF agora = LerEstado();
+    const bool alterada = agora != lido;
+    const TEstadoNF &e = agora.existe ? agora : lido;
+    if (alterada)
+        AlteradaEmOutroTerminal = true;
+    CSTAT = e.CSTAT;
+    XMOTIVO = e.XMOTIVO;
+    NPROT = e.NPROT;
+    CHAVE = e.CHAVE;
+    TQVBase::Aviso((alterada ? AlteradaEmOutroTerminalTexto + QStringLiteral("\r") : QString()) + antes
+                   + MotivoNotaDecidida(e.CSTAT) + QStringLiteral("\rSituação gravada: ") + situacaoGuardada(e)
+                   + depois);
 }

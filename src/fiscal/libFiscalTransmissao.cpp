@@ -87,15 +87,6 @@ const QString RefazerConsulta = TFiscal::ConfiraERefaca(QStringLiteral("consulte
 const QString RespostaNaoGravada = QStringLiteral("A resposta da SEFAZ não foi gravada: use \"Consultar\" na lista de "
                                                   "notas fiscais para trazê-la.");
 
-// What a row the authority settled holds, for the operator.
-QString situacaoGuardada(const TFiscal::TEstadoNF &e)
-{
-    QString s = QString::number(e.CSTAT) + QStringLiteral(" - ") + e.XMOTIVO.trimmed();
-    if (!e.NPROT.trimmed().isEmpty())
-        s += QStringLiteral(", protocolo ") + e.NPROT.trimmed();
-    return s;
-}
-
 // The protocol an answer claims for the document it is about: after a send, the one
 // the component wrote into the note sent (an empty one when it wrote none: a protocol
 // of another key, or refused for its digest); after a query, the answer's own.
@@ -226,16 +217,6 @@ void TFiscal::gravaPendencia(const TEstadoNF &lido, const QString &causa)
     CSTAT = 0;
     NPROT.clear();
     XMOTIVO = motivo;
-}
-
-void TFiscal::mantemNotaDecidida(const TEstadoNF &lido, const QString &antes, const QString &depois)
-{
-    CSTAT = lido.CSTAT;
-    XMOTIVO = lido.XMOTIVO;
-    NPROT = lido.NPROT;
-    CHAVE = lido.CHAVE;
-    TQVBase::Aviso(antes + MotivoNotaDecidida(lido.CSTAT) + QStringLiteral("\rSituação gravada: ")
-                   + situacaoGuardada(lido) + depois);
 }
 
 void TFiscal::AvisarPendencia(int modelo)

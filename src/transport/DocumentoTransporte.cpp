@@ -175,19 +175,35 @@ bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TD
     return false;
 }
 
-bool AceitaConsulta(TTabela tabela, const TEstado &lido, const TRetorno &r)
+bool AceitaConsulta(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido, const TRetorno &r)
 {
     // (an authorisation here is the document's own: ConfereAutorizacao made any other 0)
     if (!Liquidado(lido.cStat) || Autorizacao(r.cStat) || DecisaoSobreAChave(tabela, r.cStat))
         return true;
-    TQVBase::Aviso(TextoConsultaSemDecisao(tabela, r.cStat, r.xMotivo, lido));
+    // Told as the row stands now: another terminal may have stored its own decision
+    // while this answer was on its way.
+    if (LerEstado(dm, tabela, id) != lido)
+        TQVBase::Aviso(TextoConsultaNaoGuardada(tabela, r.cStat, r.xMotivo));
+    else
+        TQVBase::Aviso(TextoConsultaSemDecisao(tabela, r.cStat, r.xMotivo, lido));
     return false;
+}
+
+QString TextoResposta(int cStat, const QString &xMotivo)
+{
+    return cStat > 0 ? QStringLiteral("%1 - %2").arg(cStat).arg(xMotivo.trimmed()) : xMotivo.trimmed();
+}
+
+QString TextoConsultaNaoGuardada(TTabela tabela, int cStat, const QString &xMotivo)
+{
+    return TextoAlteradoEmOutroTerminal(
+        tabela, QStringLiteral("A resposta da consulta (%1) não foi guardada: consulte o %2 de novo.")
+                    .arg(TextoResposta(cStat, xMotivo), NomeNaLista(tabela)));
 }
 
 QString TextoConsultaSemDecisao(TTabela tabela, int cStat, const QString &xMotivo, const TEstado &lido)
 {
-    const QString resposta =
-        cStat > 0 ? QStringLiteral("%1 - %2").arg(cStat).arg(xMotivo.trimmed()) : xMotivo.trimmed();
+    const QString resposta = TextoResposta(cStat, xMotivo);
     QString guardado = QStringLiteral("%1 - %2").arg(lido.cStat).arg(lido.xMotivo.trimmed());
     if (!lido.nProt.trimmed().isEmpty())
         guardado += QStringLiteral(", protocolo ") + lido.nProt.trimmed();

@@ -234,13 +234,22 @@ struct TRetorno {
 // so.
 bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TDocumentoDoProtocolo &documento);
 
-// Whether a query's answer `r` (checked by ConfereAutorizacao) may be stored over the
-// row as the query read it (`lido`): over a row the authority settled (Liquidado) only
+// Whether a query's answer `r` (checked by ConfereAutorizacao) may be stored over row
+// `id` as the query read it (`lido`): over a row the authority settled (Liquidado) only
 // when the answer is itself the authority's decision on that key (an authorisation
 // with the document's protocol, or DecisaoSobreAChave); over any other row, whatever
-// it is. When not, the operator is told the answer and what the row still holds
-// (TextoConsultaSemDecisao), and false: nothing is to be stored.
-bool AceitaConsulta(TTabela tabela, const TEstado &lido, const TRetorno &r);
+// it is. When not, false (nothing is to be stored), after telling the operator the
+// answer and what the row still holds (TextoConsultaSemDecisao) or, when another
+// terminal changed the row since it was read, that the answer was not stored
+// (TextoConsultaNaoGuardada).
+bool AceitaConsulta(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido, const TRetorno &r);
+// "100 - Autorizado o uso do CT-e": an answer as the operator is told it; the reason
+// alone when no status came.
+QString TextoResposta(int cStat, const QString &xMotivo);
+// A query's answer not stored because another terminal changed the row since it was
+// read: TextoAlteradoEmOutroTerminal followed by "A resposta da consulta (656 -
+// Rejeicao: Consumo Indevido) não foi guardada: consulte o CT-e de novo."
+QString TextoConsultaNaoGuardada(TTabela tabela, int cStat, const QString &xMotivo);
 // "A resposta da consulta (656 - Consumo Indevido) não é uma decisão da SEFAZ sobre
 // este CT-e: nada foi gravado.\nO CT-e continua 150 - <reason>, protocolo <number>."
 QString TextoConsultaSemDecisao(TTabela tabela, int cStat, const QString &xMotivo, const TEstado &lido);

@@ -101,11 +101,6 @@ bool RecusaReenvio(int cStat)
     return true;
 }
 
-QString TextoResposta(int cStat, const QString &xMotivo)
-{
-    return cStat > 0 ? QString::number(cStat) + QStringLiteral(" - ") + xMotivo.trimmed() : xMotivo.trimmed();
-}
-
 bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int id, int modo,
                    const DocumentoTransporte::TRetorno &r)
 {
@@ -113,7 +108,7 @@ bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int 
     if (modo == 0)
         return linha.muda(dm, id, grava);
     bool gravado = false;
-    DocumentoTransporte::GuardaResposta(TextoResposta(r.cStat, r.xMotivo), [&] {
+    DocumentoTransporte::GuardaResposta(DocumentoTransporte::TextoResposta(r.cStat, r.xMotivo), [&] {
         const bool autorizacao = modo == 1 && DocumentoTransporte::Autorizacao(r.cStat);
         gravado = linha.muda(dm, id, grava, autorizacao ? r.chave : QString());
     });
@@ -156,7 +151,7 @@ bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int>
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             t.tabela,
             QStringLiteral("A resposta da SEFAZ a este envio não foi guardada (%1): consulte o %2 na lista.")
-                .arg(TextoResposta(cStat, xMotivo), nome)));
+                .arg(DocumentoTransporte::TextoResposta(cStat, xMotivo), nome)));
     };
     QString causa;
     try {
@@ -192,20 +187,18 @@ bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int>
     return true;
 }
 
-void GuardaConsulta(TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha, int id, const QString &nome,
-                    const std::function<bool(TZIDeCTe &, int modo)> &salva)
+void GuardaConsulta(TDataModulo &dm, TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha, int id,
+                    const QString &nome, const std::function<bool(TZIDeCTe &, int modo)> &salva)
 {
     const DocumentoTransporte::TTabela tabela = linha.tabela();
     // Over a row the authority settled, only its decision on the key is stored.
     if (const std::optional<DocumentoTransporte::TEstado> lido = linha.lido(id);
-        lido && !DocumentoTransporte::AceitaConsulta(tabela, *lido, Retorno(componente, 2, QString(), nome)))
+        lido && !DocumentoTransporte::AceitaConsulta(dm, tabela, id, *lido, Retorno(componente, 2, QString(), nome)))
         return;
     if (salva(componente, 2))
         return;
     const TCTeConsulta &consulta = componente.WebServices().Consulta();
-    TQVBase::Aviso(DocumentoTransporte::TextoAlteradoEmOutroTerminal(
-        tabela, QStringLiteral("A resposta da consulta (%1) não foi guardada: consulte o %2 de novo.")
-                    .arg(TextoResposta(consulta.cStat, consulta.XMotivo), DocumentoTransporte::NomeNaLista(tabela))));
+    TQVBase::Aviso(DocumentoTransporte::TextoConsultaNaoGuardada(tabela, consulta.cStat, consulta.XMotivo));
 }
 
 void ImprimeGravado(TZIDeCTe &componente, const QString &nome)

@@ -63,10 +63,6 @@ bool RecusaReenvio(int cStat);
 bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int id, int modo,
                    const DocumentoTransporte::TRetorno &r);
 
-// "100 - Autorizado o uso do CT-e": an answer as the operator is told it; the reason
-// alone when no status came.
-QString TextoResposta(int cStat, const QString &xMotivo);
-
 // What the family (TCTE, TCTEOS) gives the transmission it shares.
 struct Transmissao {
     DocumentoTransporte::TTabela tabela;
@@ -105,8 +101,8 @@ bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int>
 // answer that is itself its decision on the key (DocumentoTransporte::AceitaConsulta:
 // any other is told with what the row still holds, and nothing is stored). A row
 // changed at another terminal since is told and keeps what it holds.
-void GuardaConsulta(cte::TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha, int id,
-                    const QString &nome, const std::function<bool(cte::TZIDeCTe &, int modo)> &salva);
+void GuardaConsulta(TDataModulo &dm, cte::TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha,
+                    int id, const QString &nome, const std::function<bool(cte::TZIDeCTe &, int modo)> &salva);
 
 // The DACTE of what was stored: a printing failure is told and leaves the row as it
 // is, so it can be printed again from the list.

@@ -76,7 +76,7 @@ void TCTE::Consultar()
         return;
     ConfigurarCTe(componente);
     componente.Consultar(QString(), false);
-    CTeComum::GuardaConsulta(componente, m_linha, ID_CTE, kNome,
+    CTeComum::GuardaConsulta(dm(), componente, m_linha, ID_CTE, kNome,
                              [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); });
 }
 

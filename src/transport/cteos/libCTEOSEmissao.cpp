@@ -67,7 +67,7 @@ void TCTEOS::Consultar()
     if (!carregaDocumento(componente, true))
         return;
     componente.Consultar(QString(), false);
-    CTeComum::GuardaConsulta(componente, m_linha, ID_CTEOS, kNome,
+    CTeComum::GuardaConsulta(dm(), componente, m_linha, ID_CTEOS, kNome,
                              [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo, QString()); });
 }
 

@@ -377,7 +377,7 @@ void TMDF::Consulta()
         return;
     }
     // Over a manifest the authority settled, only its decision on the key is stored.
-    if (!DocumentoTransporte::AceitaConsulta(TTabela::MDF, *m_estado, r))
+    if (!DocumentoTransporte::AceitaConsulta(dm(), TTabela::MDF, ID_MDF, *m_estado, r))
         return;
     // Only over the row that still holds what was queried (its key above all).
     if (!guardaRetorno(r, 2, QString()))

@@ -28,6 +28,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <tuple>
 
 namespace {
 
@@ -340,6 +341,148 @@ TEST_F(DoisTerminaisNF, RespostaDaConsultaSoSobreALinhaConsultada)
         tela.reset();
     }
 }
+
+// ---------------------------------------------------------------- a settled row queried meanwhile
+
+const char *const AutorizadaForaDePrazo = "Autorizado o uso da NF-e, autorizacao concedida fora de prazo";
+const char *const CanceladaForaDePrazo = "Cancelamento de NF-e homologado fora de prazo";
+const char *const ConsumoIndevido = "Rejeicao: Consumo Indevido";
+const char *const NaoConsta = "Rejeicao: NF-e nao consta na base de dados da SEFAZ";
+
+// The roads that store a query's answer over an NF row.
+enum class ViaConsulta { Consultar, ConsultaAposCancelar, ConsultaPelaChave };
+struct ViaDaConsulta {
+    const char *nome;
+    ViaConsulta via;
+};
+struct RespostaDaConsulta {
+    const char *nome;
+    int cstat;
+    const char *motivo;
+};
+void PrintTo(const ViaDaConsulta &v, std::ostream *os) { *os << v.nome; }
+void PrintTo(const RespostaDaConsulta &r, std::ostream *os) { *os << r.nome; }
+using CasoConsultaDuranteAChamada = std::tuple<ViaDaConsulta, RespostaDaConsulta, bool>;
+
+class ConsultaDeNotaDecididaDuranteAChamada : public DoisTerminaisNF,
+                                              public ::testing::WithParamInterface<CasoConsultaDuranteAChamada>
+{
+};
+
+// A note authorised out of time (150: its nfeProc and its protocol) is queried by this
+// terminal: the list's "Consultar", the query that follows the list's "Cancelar", or the
+// query of its key. While the call is with the authority, the other terminal stores its
+// own decision on the row: its query brought the cancellation out of time (151, with the
+// event's protocol). This terminal's answer goes over neither decision: one that decides
+// nothing (656) is only told, and never as if the row still held the 150 read before the
+// call; the same decision (151) is not written over the row the other terminal changed,
+// and the operator is told. The row keeps the other terminal's 151 and the list shows it.
+// Nobody acting, the 656 is told and the row keeps its 150, and the 151 is stored.
+TEST_P(ConsultaDeNotaDecididaDuranteAChamada, ARespostaNaoPassaPorCimaDaDecisaoDoOutro)
+{
+    const ViaDaConsulta via = std::get<0>(GetParam());
+    const RespostaDaConsulta resposta = std::get<1>(GetParam());
+    const bool outroDecide = std::get<2>(GetParam());
+    registraEventos(135);
+    const int id = autorizada(55);
+    executa(S("UPDATE NF SET CSTAT = 150, XMOTIVO = :M WHERE ID = :ID"), {{"M", S(AutorizadaForaDePrazo)}, {"ID", id}});
+    const QStringList lida = linha(id);
+    ASSERT_FALSE(lida[2].isEmpty());
+    ASSERT_TRUE(lida[4].contains(S("<nfeProc")));
+    QStringList doOutro = lida;
+    doOutro[0] = S("151");
+    doOutro[1] = S(CanceladaForaDePrazo);
+    doOutro[2] = S("142260000000901");
+
+    TDataModulo *banco = outro.dm.get();
+    const int cstat = resposta.cstat;
+    const QByteArray motivo = resposta.motivo;
+    sefaz->gera("/c", [banco, id, outroDecide, cstat, motivo](const SefazFalsa::Requisicao &r) {
+        if (outroDecide) {
+            BancoTeste::OutroTerminal consultou(*banco, 1);
+            consultou.executa(S("UPDATE NF SET CSTAT = 151, NPROT = '142260000000901', XMOTIVO = :M WHERE ID = :ID"),
+                              {{"M", S(CanceladaForaDePrazo)}, {"ID", id}});
+        }
+        return respostaDaConsulta(r, cstat, motivo);
+    });
+
+    QString ditos;
+    switch (via.via) {
+    case ViaConsulta::Consultar:
+        ditos = naListaDito(id, 55, "btnConsultar");
+        break;
+    case ViaConsulta::ConsultaAposCancelar:
+        roteiro->espera(Dialogos::Tipo::EntradaTexto, S("justificativa"), true,
+                        S("Cliente desistiu da compra no caixa"));
+        ditos = naListaDito(id, 55, "btnCancelarNF");
+        EXPECT_TRUE(roteiro->cumprido());
+        EXPECT_EQ(pedidos("/e").size(), 1);
+        break;
+    case ViaConsulta::ConsultaPelaChave: {
+        TFiscal f = fiscal();
+        f.ID_NF = id;
+        const qsizetype antes = roteiro->textos().size();
+        roteiro->aceitaAvisos();
+        f.ConsultarChave(lida[3]);
+        roteiro->aceitaAvisos(false);
+        ditos = avisos(antes);
+        break;
+    }
+    }
+    ASSERT_EQ(pedidos("/c").size(), 1);
+    EXPECT_EQ(entre(pedidos("/c").first().corpo, "chNFe"), lida[3].toLatin1());
+    const QString naoGravada = S("Resposta da consulta, não gravada: %1 - %2").arg(cstat).arg(S(motivo));
+
+    if (outroDecide) {
+        EXPECT_EQ(linha(id), doOutro);
+        if (cstat == 656) {
+            EXPECT_TRUE(ditos.contains(naoGravada)) << ditos.toStdString();
+            // Told as the row stands now (or that another terminal changed it), not as
+            // the authorisation read before the call.
+            EXPECT_FALSE(ditos.contains(S("Situação gravada: 150"))) << ditos.toStdString();
+            EXPECT_TRUE(ditos.contains(S("Situação gravada: 151 - ") + S(CanceladaForaDePrazo))
+                        || ditos.contains(S(Alterada)))
+                << ditos.toStdString();
+        } else {
+            EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        }
+    } else if (cstat == 656) {
+        EXPECT_TRUE(ditos.contains(S("Situação gravada: 150 - ") + S(AutorizadaForaDePrazo)
+                                   + S(", protocolo ") + lida[2]))
+            << ditos.toStdString();
+        EXPECT_TRUE(ditos.contains(naoGravada)) << ditos.toStdString();
+        EXPECT_EQ(linha(id), lida);
+    } else {
+        EXPECT_FALSE(ditos.contains(S("não gravada"))) << ditos.toStdString();
+        EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 151);
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S(motivo));
+        EXPECT_EQ(col(id, "CHAVE").asString(), lida[3]);
+        EXPECT_EQ(col(id, "XML").asString(), lida[4]);
+    }
+    if (tela) {
+        EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), id);
+        EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), col(id, "CSTAT").asInteger());
+    }
+}
+
+const ViaDaConsulta ViasDaConsulta[] = {
+    {"Consultar", ViaConsulta::Consultar},
+    {"ConsultaAposCancelar", ViaConsulta::ConsultaAposCancelar},
+    {"ConsultaPelaChave", ViaConsulta::ConsultaPelaChave},
+};
+const RespostaDaConsulta RespostasSobreANotaDecidida[] = {
+    {"ConsumoIndevido", 656, ConsumoIndevido},
+    {"CanceladaForaDePrazo", 151, CanceladaForaDePrazo},
+};
+
+INSTANTIATE_TEST_SUITE_P(, ConsultaDeNotaDecididaDuranteAChamada,
+                         ::testing::Combine(::testing::ValuesIn(ViasDaConsulta),
+                                            ::testing::ValuesIn(RespostasSobreANotaDecidida), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<CasoConsultaDuranteAChamada> &i) {
+                             return std::string(std::get<0>(i.param).nome) + std::get<1>(i.param).nome
+                                    + (std::get<2>(i.param) ? "OutroDecide" : "SoEsteTerminal");
+                         });
 
 // ---------------------------------------------------------------- Inutilizar
 
@@ -675,12 +818,15 @@ SefazFalsa::Cenario respostaDoEnvio(const SefazFalsa::Requisicao &r, int cStat, 
 // An authority that authorises the first document of each key and answers every
 // later send of that key as a duplicate, as the real one does. `antes`, when given,
 // runs on each batch before it is answered (the other terminal acting while the call
-// is on its way).
-void autorizaUmaVezPorChave(SefazFalsa &sefaz, std::function<void()> antes = {})
+// is on its way); `autorizacao`, when given, is the answer to the first document of a
+// key (otherwise a 100 with that document's protocol).
+void autorizaUmaVezPorChave(SefazFalsa &sefaz, std::function<void()> antes = {},
+                            std::function<SefazFalsa::Cenario(const SefazFalsa::Requisicao &)> autorizacao = {})
 {
     auto guarda = std::make_shared<std::mutex>();
     auto autorizadas = std::make_shared<QSet<QByteArray>>();
-    sefaz.gera("/a", [guarda, autorizadas, antes = std::move(antes)](const SefazFalsa::Requisicao &r) {
+    sefaz.gera("/a", [guarda, autorizadas, antes = std::move(antes),
+                      autorizacao = std::move(autorizacao)](const SefazFalsa::Requisicao &r) {
         if (antes)
             antes();
         static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
@@ -689,7 +835,7 @@ void autorizaUmaVezPorChave(SefazFalsa &sefaz, std::function<void()> antes = {})
         if (autorizadas->contains(chave))
             return respostaDoEnvio(r, 204, Duplicidade);
         autorizadas->insert(chave);
-        return respostaDoEnvio(r, 100, "Autorizado o uso da NF-e");
+        return autorizacao ? autorizacao(r) : respostaDoEnvio(r, 100, "Autorizado o uso da NF-e");
     });
 }
 
@@ -853,24 +999,109 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoGuardaNaLinha{"ExcluirSoEsteTerminal", "btnExcluir", 225, 0}),
     NomeDoCaso<CasoGuardaNaLinha>);
 
+// "Consultar" from a list loaded before the other terminal stored a decision the list
+// lets a query through (an authorisation out of time, a cancellation out of time, a
+// denial): the query goes, and its answer that decides nothing (656, 217) is told with
+// what the row holds; the row keeps the other terminal's decision, and the list shows
+// it. Nobody acting, a settled row keeps its decision the same way, and a rejected one
+// takes the answer as always.
+struct CasoConsultaDeListaAntiga {
+    const char *nome;
+    int mostrado;
+    int guardado; // 0: nobody else acts
+    const char *motivoGuardado;
+    int resposta;
+    const char *motivoResposta;
+};
+void PrintTo(const CasoConsultaDeListaAntiga &c, std::ostream *os) { *os << c.nome; }
+
+using ConsultaDeListaAntiga = CasosDoisTerminais<CasoConsultaDeListaAntiga>;
+
+TEST_P(ConsultaDeListaAntiga, ARespostaQueNaoDecideNaoPassaPorCimaDaDecisao)
+{
+    const CasoConsultaDeListaAntiga &c = GetParam();
+    const int id = autorizada(55);
+    if (c.mostrado == 150)
+        executa(S("UPDATE NF SET CSTAT = 150, XMOTIVO = :M WHERE ID = :ID"),
+                {{"M", S(AutorizadaForaDePrazo)}, {"ID", id}});
+    else
+        executa(S("UPDATE NF SET CSTAT = :C, NPROT = '', XMOTIVO = 'Rejeicao: Falha no Schema XML' WHERE ID = :ID"),
+                {{"C", c.mostrado}, {"ID", id}});
+    abre(55);
+    seleciona(id);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), c.mostrado);
+    if (c.guardado != 0) {
+        BancoTeste::OutroTerminal decidiu(*outro.dm, 1);
+        decidiu.executa(S("UPDATE NF SET CSTAT = :C, NPROT = '142260000000777', XMOTIVO = :M WHERE ID = :ID"),
+                        {{"C", c.guardado}, {"M", S(c.motivoGuardado)}, {"ID", id}});
+    }
+    const QStringList guardada = linha(id);
+    consulta(c.resposta, c.motivoResposta);
+
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->aceitaAvisos();
+    clica("btnConsultar");
+    roteiro->aceitaAvisos(false);
+    const QString ditos = avisos(antes);
+
+    ASSERT_EQ(pedidos("/c").size(), 1);
+    const int situacao = c.guardado != 0 ? c.guardado : c.mostrado;
+    if (TFiscal::NotaDecidida(situacao)) {
+        EXPECT_TRUE(ditos.contains(S("Situação gravada: %1 - %2").arg(situacao).arg(guardada[1])))
+            << ditos.toStdString();
+        EXPECT_TRUE(ditos.contains(
+            S("Resposta da consulta, não gravada: %1 - %2").arg(c.resposta).arg(S(c.motivoResposta))))
+            << ditos.toStdString();
+        EXPECT_EQ(linha(id), guardada);
+    } else {
+        EXPECT_FALSE(ditos.contains(S("não gravada"))) << ditos.toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), c.resposta);
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S(c.motivoResposta));
+    }
+    EXPECT_EQ(tela->Dados().campo(S("ID")).asInteger(), id);
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), col(id, "CSTAT").asInteger());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ConsultaDeListaAntiga,
+    ::testing::Values(
+        CasoConsultaDeListaAntiga{"ForaDePrazoQueOutroCancelou", 150, 151, CanceladaForaDePrazo, 656, ConsumoIndevido},
+        CasoConsultaDeListaAntiga{"RejeitadaQueOutroViuAutorizadaForaDePrazo", 225, 150, AutorizadaForaDePrazo, 217,
+                                  NaoConsta},
+        CasoConsultaDeListaAntiga{"RejeitadaQueOutroViuDenegada", 225, 302,
+                                  "Rejeicao: Uso Denegado : Irregularidade fiscal do destinatario", 656,
+                                  ConsumoIndevido},
+        CasoConsultaDeListaAntiga{"ForaDePrazoSoEsteTerminal", 150, 0, "", 656, ConsumoIndevido},
+        CasoConsultaDeListaAntiga{"RejeitadaSoEsteTerminal", 225, 0, "", 217, NaoConsta}),
+    NomeDoCaso<CasoConsultaDeListaAntiga>);
+
 // ---------------------------------------------------------------- two sends at once
 
 // This terminal sends a draft from its list. While its call is with the authority,
 // the other terminal, which read the row as this one stored it, stores its own build
 // of the same draft: the same key, another signature. The authority authorises the
-// document this terminal sent: the row ends authorised with that document and its
-// protocol. The other terminal's send of its build is then answered as a duplicate,
-// and that answer does not replace the authorisation (the other operator is told).
-// Nobody else storing, the send is authorised as it always was.
+// document this terminal sent (100, or 150 out of time): the row ends authorised with
+// that document and its protocol. The other terminal's send of its build is then
+// answered as a duplicate, and that answer does not replace the authorisation (the
+// other operator is told). Nobody else storing, the send is authorised as it always
+// was. An authorisation whose protocol names another key, another digest or another
+// environment authorises nothing: nothing of it is written, the other terminal's build
+// stays as it stored it, nothing is printed or queried, and the operator is told.
+enum class ProtocoloDe { Documento, OutraChave, OutroDigest, OutroAmbiente };
+
 struct CasoEnvioSimultaneo {
     const char *nome;
     bool outroGuarda;
+    int cstat = 100;
+    ProtocoloDe protocolo = ProtocoloDe::Documento;
 };
 void PrintTo(const CasoEnvioSimultaneo &c, std::ostream *os) { *os << c.nome; }
 
 using EnvioSimultaneo = CasosDoisTerminais<CasoEnvioSimultaneo>;
 
-TEST_P(EnvioSimultaneo, AAutorizacaoDoDocumentoEnviadoFica)
+TEST_P(EnvioSimultaneo, SoOProtocoloDoDocumentoEnviadoAutoriza)
 {
     const CasoEnvioSimultaneo &c = GetParam();
     const int id = nota(65);
@@ -892,12 +1123,36 @@ TEST_P(EnvioSimultaneo, AAutorizacaoDoDocumentoEnviadoFica)
     // Before the first batch (this terminal's) is answered, the other terminal reads
     // the row and stores its build over it through its own attachment.
     auto guardou = std::make_shared<std::atomic<bool>>(false);
-    autorizaUmaVezPorChave(*sefaz, [&outroFiscal, &outraNota, guardou, outroGuarda = c.outroGuarda] {
-        if (!outroGuarda || guardou->exchange(true))
-            return;
-        outroFiscal.LerEstado();
-        outroFiscal.SalvarRetornoSefaz(outraNota, 0);
-    });
+    const QByteArray motivo =
+        c.cstat == 150 ? QByteArray(AutorizadaForaDePrazo) : QByteArray("Autorizado o uso da NF-e");
+    autorizaUmaVezPorChave(
+        *sefaz,
+        [&outroFiscal, &outraNota, guardou, outroGuarda = c.outroGuarda] {
+            if (!outroGuarda || guardou->exchange(true))
+                return;
+            outroFiscal.LerEstado();
+            outroFiscal.SalvarRetornoSefaz(outraNota, 0);
+        },
+        [c, motivo](const SefazFalsa::Requisicao &r) {
+            static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
+            const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
+            const QByteArray tpAmb = c.protocolo == ProtocoloDe::OutroAmbiente ? "1" : "2";
+            // Another NFC-e of the issuer: number 999, its own check digit.
+            const QString corpo =
+                QString::fromLatin1(chave.left(25)) + S("000000999") + QString::fromLatin1(chave.mid(34, 9));
+            const QByteArray outraChave = (corpo + QString::number(TChaveNF::calculaDigito(corpo))).toLatin1();
+            const QByteArray prot = protocolo(
+                c.cstat, motivo, c.protocolo == ProtocoloDe::OutraChave ? outraChave : chave,
+                c.protocolo == ProtocoloDe::OutroDigest ? QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAA=")
+                                                        : entre(r.corpo, "DigestValue"),
+                "142260000000123", tpAmb.toInt());
+            return SefazFalsa::Cenario{200, {},
+                                       "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb
+                                           + "</tpAmb><verAplic>SC-1</verAplic><cStat>104</cStat><xMotivo>Lote "
+                                             "processado</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00"
+                                             "</dhRecbto>" + prot + "</retEnviNFe>",
+                                       0, false};
+        });
 
     const QString ditos = naListaDito(id, 65, "btnTransmitir");
     ASSERT_EQ(pedidos("/a").size(), 1);
@@ -911,16 +1166,34 @@ TEST_P(EnvioSimultaneo, AAutorizacaoDoDocumentoEnviadoFica)
         ASSERT_NE(entre(outroDocumento.toUtf8(), "SignatureValue"), entre(enviado, "SignatureValue"));
     }
 
-    // The document sent, authorised, with its protocol; printed.
+    if (c.protocolo != ProtocoloDe::Documento) {
+        // Nothing recorded as authorised: the row is the other terminal's build as it
+        // stored it; nothing printed, nothing queried; the operator told both.
+        const TFiscal::TEstadoNF &doOutro = outroFiscal.EstadoLido;
+        EXPECT_TRUE(ditos.contains(
+            S("Foi retornado o Status %1 porém não foi possivel obter o status do xml retornado!").arg(c.cstat)))
+            << ditos.toStdString();
+        EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 0) << col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(linha(id), (QStringList{QString::number(doOutro.CSTAT), doOutro.XMOTIVO, doOutro.NPROT,
+                                          doOutro.CHAVE, doOutro.XML}));
+        EXPECT_FALSE(col(id, "XML").asString().contains(S("142260000000123")));
+        EXPECT_TRUE(impressos.isEmpty());
+        EXPECT_TRUE(pedidos("/c").isEmpty());
+        EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 0);
+        return;
+    }
+
+    // The document sent, authorised, with its protocol; a 100 printed.
     EXPECT_FALSE(ditos.contains(S(Alterada))) << ditos.toStdString();
-    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), c.cstat) << col(id, "XMOTIVO").asString().toStdString();
     EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));
     const QString guardado = col(id, "XML").asString();
     EXPECT_TRUE(guardado.contains(S("<nfeProc"))) << guardado.left(200).toStdString();
     EXPECT_EQ(entre(guardado.toUtf8(), "SignatureValue"), entre(enviado, "SignatureValue"));
     EXPECT_TRUE(guardado.contains(S("142260000000123")));
-    EXPECT_EQ(impressos.size(), 1);
-    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 100);
+    EXPECT_EQ(impressos.size(), c.cstat == 100 ? 1 : 0);
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), c.cstat);
     if (!c.outroGuarda)
         return;
 
@@ -940,10 +1213,22 @@ TEST_P(EnvioSimultaneo, AAutorizacaoDoDocumentoEnviadoFica)
     EXPECT_EQ(linha(id), autorizada);
 }
 
-INSTANTIATE_TEST_SUITE_P(, EnvioSimultaneo,
-                         ::testing::Values(CasoEnvioSimultaneo{"OutroGuardaSuaGeracaoDuranteOEnvio", true},
-                                           CasoEnvioSimultaneo{"SoEsteTerminal", false}),
-                         NomeDoCaso<CasoEnvioSimultaneo>);
+INSTANTIATE_TEST_SUITE_P(
+    , EnvioSimultaneo,
+    ::testing::Values(
+        CasoEnvioSimultaneo{"OutroGuardaSuaGeracaoDuranteOEnvio", true},
+        CasoEnvioSimultaneo{"SoEsteTerminal", false},
+        CasoEnvioSimultaneo{"OutroGuardaEAutorizadaForaDePrazo", true, 150},
+        CasoEnvioSimultaneo{"SoEsteTerminalAutorizadaForaDePrazo", false, 150},
+        CasoEnvioSimultaneo{"OutroGuardaEAutorizadaComProtocoloDeOutraChave", true, 100, ProtocoloDe::OutraChave},
+        CasoEnvioSimultaneo{"OutroGuardaEAutorizadaComProtocoloDeOutroDigest", true, 100, ProtocoloDe::OutroDigest},
+        CasoEnvioSimultaneo{"OutroGuardaEAutorizadaComProtocoloDeOutroAmbiente", true, 100,
+                            ProtocoloDe::OutroAmbiente},
+        CasoEnvioSimultaneo{"OutroGuardaEForaDePrazoComProtocoloDeOutraChave", true, 150, ProtocoloDe::OutraChave},
+        CasoEnvioSimultaneo{"OutroGuardaEForaDePrazoComProtocoloDeOutroDigest", true, 150, ProtocoloDe::OutroDigest},
+        CasoEnvioSimultaneo{"OutroGuardaEForaDePrazoComProtocoloDeOutroAmbiente", true, 150,
+                            ProtocoloDe::OutroAmbiente}),
+    NomeDoCaso<CasoEnvioSimultaneo>);
 
 // ---------------------------------------------------------------- a row held at another terminal
 

@@ -10,6 +10,7 @@
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "testutil/banco/BancoTeste.h"
 #include "transport/DocumentoTransporte.h"
 
@@ -186,25 +187,13 @@ protected:
         return re.match(xml).captured(1);
     }
     // The authority's authorisation of the document in the send request `pedido`: its
-    // key and digest, the protocol `nProt`.
-    static SefazFalsa::Cenario autorizacao(const QByteArray &pedido, const QByteArray &nProt)
+    // key and digest, the protocol `nProt`; or, as asked, a protocol of another digest,
+    // of another key or of another environment.
+    static SefazFalsa::Cenario autorizacao(
+        const QByteArray &pedido, const QByteArray &nProt,
+        AutoridadeTransporte::ProtocoloDe de = AutoridadeTransporte::ProtocoloDe::Enviado)
     {
-        const QString doc = QString::fromUtf8(pedido);
-        const QByteArray chave =
-            QRegularExpression(S("Id=\"CTe(\\d{44})\"")).match(doc).captured(1).toLatin1();
-        const QByteArray tpAmb = entre(doc, "tpAmb").toLatin1();
-        const QByteArray ns = "http://www.portalfiscal.inf.br/cte";
-        const QByteArray prot = "<protCTe versao=\"4.00\"><infProt><tpAmb>" + tpAmb
-                                + "</tpAmb><verAplic>PR-v4.0.1</verAplic><chCTe>" + chave
-                                + "</chCTe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>" + nProt
-                                + "</nProt><digVal>" + entre(doc, "DigestValue").toLatin1()
-                                + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt>"
-                                  "</protCTe>";
-        return AutoridadeCTe::resposta(F::CaminhoEnvio(),
-                                       "<" + raizResposta() + " xmlns=\"" + ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb
-                                           + "</tpAmb><cUF>41</cUF><verAplic>PR-v4.0.1</verAplic><cStat>100</cStat>"
-                                             "<xMotivo>Autorizado o uso do CT-e</xMotivo>"
-                                           + prot + "</" + raizResposta() + ">");
+        return AutorizacaoDoEnvio<F>(pedido, nProt, de);
     }
     // Everything the row holds of its state.
     QStringList estado(int id)
@@ -331,18 +320,37 @@ TYPED_TEST_P(DoisTerminaisLista, ADuplicityRejectionNeverReplacesAnAuthorisation
     }
 }
 
-// The authority authorises the document this terminal sent while, during the call,
-// the other terminal stored its own build of the same row through its own attachment:
-// the same key, another signature (its observations differ). The authorisation is kept
-// with the document it authorises: the row ends authorised with the document sent and
-// its protocol, and its DACTE is printed. Alone, the send ends the same way.
+// The authority answers the document this terminal sent while, during the call, the
+// other terminal stored its own build of the same row through its own attachment: the
+// same key, another signature (its observations differ). An authorisation with the
+// protocol of the document sent is kept with the document it authorises: the row ends
+// authorised with the document sent and its protocol, and its DACTE is printed (alone,
+// the send ends the same way). One whose protocol names another digest, another key or
+// another environment authorises nothing: the other terminal's build stays as it
+// stored it, nothing is printed, and the operator is told that the answer was not
+// stored and to look at the row.
 TYPED_TEST_P(DoisTerminaisLista, TheAuthorisationIsKeptWithTheDocumentSentOverAnotherBuildOfItsKey)
 {
     using F = TypeParam;
+    using P = AutoridadeTransporte::ProtocoloDe;
     auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Caso {
+        const char *nome;
+        bool outroAge; // the other terminal stores its build during the call
+        P protocolo;
+    };
+    const Caso casos[] = {
+        {"nobody else acts", false, P::Enviado},
+        {"another terminal stored its build meanwhile", true, P::Enviado},
+        {"another build stored meanwhile, protocol of another digest", true, P::OutroDigest},
+        {"another build stored meanwhile, protocol of another key", true, P::OutraChave},
+        {"another build stored meanwhile, protocol of another environment", true, P::OutroAmbiente},
+    };
+    const QString semProtocolo = ProtocoloDFe::MotivoSemProtocolo(100);
     int numero = 940;
-    for (const bool outroAge : {false, true}) {
-        SCOPED_TRACE(outroAge ? "another terminal stored its build meanwhile" : "nobody else acts");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        this->novoRoteiro();
         const int id = this->nova(++numero);
         this->constroi(id);
         const QString chave = this->col(id, "CHAVE").asString();
@@ -357,26 +365,45 @@ TYPED_TEST_P(DoisTerminaisLista, TheAuthorisationIsKeptWithTheDocumentSentOverAn
         const QString sql = S("UPDATE %1 SET CHAVE = :C, CSTAT = 0, XMOTIVO = '', NPROT = '', XML = :X WHERE ID = :ID")
                                 .arg(this->tabela());
         auto assinatura = std::make_shared<QString>();
-        this->sefaz->gera(F::CaminhoEnvio(),
-                          [banco, sql, id, outroAge, chave, xmlOutro, assinatura](const SefazFalsa::Requisicao &r) {
-                              *assinatura =
-                                  DoisTerminaisLista<F>::entre(QString::fromUtf8(r.pedido), "SignatureValue");
-                              if (outroAge) {
-                                  BancoTeste::OutroTerminal la(*banco, 1);
-                                  la.executa(sql, {{QStringLiteral("C"), chave},
-                                                   {QStringLiteral("X"), xmlOutro},
-                                                   {QStringLiteral("ID"), id}});
-                              }
-                              return DoisTerminaisLista<F>::autorizacao(r.pedido, "141260000077777");
-                          });
+        const bool outroAge = c.outroAge;
+        const P de = c.protocolo;
+        this->sefaz->gera(F::CaminhoEnvio(), [banco, sql, id, outroAge, de, chave, xmlOutro,
+                                              assinatura](const SefazFalsa::Requisicao &r) {
+            *assinatura = DoisTerminaisLista<F>::entre(QString::fromUtf8(r.pedido), "SignatureValue");
+            if (outroAge) {
+                BancoTeste::OutroTerminal la(*banco, 1);
+                la.executa(sql,
+                           {{QStringLiteral("C"), chave}, {QStringLiteral("X"), xmlOutro}, {QStringLiteral("ID"), id}});
+            }
+            return DoisTerminaisLista<F>::autorizacao(r.pedido, "141260000077777", de);
+        });
         this->abre();
         this->seleciona(id);
         this->saida.pedidos.clear();
+        const bool doEnviado = c.protocolo == P::Enviado;
+        if (!doEnviado)
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  this->alterado("nada foi gravado")
+                                      + S("\nA resposta da SEFAZ a este envio não foi guardada (") + semProtocolo
+                                      + S("): consulte o ") + this->nome() + S(" na lista."));
         clica(this->lista.get(), "btnTransmitir");
-        EXPECT_TRUE(this->roteiro->mostrados().isEmpty()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), doEnviado ? 0 : 1)
+            << this->roteiro->textos().join(S("\n")).toStdString();
 
+        ASSERT_EQ(this->pedidos(F::CaminhoEnvio()).size(), 1);
         ASSERT_FALSE(assinatura->isEmpty());
         ASSERT_NE(*assinatura, this->entre(xmlOutro, "SignatureValue"));
+        if (!doEnviado) {
+            // The other terminal's build, as it stored it; nothing of the answer.
+            EXPECT_EQ(this->estado(id), (QStringList{chave, S("0"), QString(), QString(), xmlOutro}));
+            EXPECT_TRUE(this->saida.pedidos.empty()) << "nothing is printed as authorised";
+            EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta).isEmpty());
+            EXPECT_EQ(this->statusNaLista(), 0);
+            this->lista.reset();
+            this->sefaz->limpa();
+            continue;
+        }
         EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
         EXPECT_EQ(this->col(id, "NPROT").asString(), S("141260000077777"));
         EXPECT_EQ(this->col(id, "CHAVE").asString(), chave);
@@ -561,10 +588,13 @@ TYPED_TEST_P(DoisTerminaisLista, TransmitirFromAListOlderThanTheRowBuildsAndSend
 }
 
 // "Consultar" and "Cancelar" on a row as a list loaded before the other terminal
-// settled it (authorised it by its send, cancelled it) or deleted it: the row as read
-// decides, so nothing is asked, queried or sent; the operator is told, and the list
-// reloads on the row as stored. With nobody else acting, the draft shown is queried
-// (the authority does not know it: 217 stored) and the authorised row is cancelled.
+// settled it (authorised it by its send, cancelled it; stored an authorisation out of
+// time, a denial, a cancellation out of time) or deleted it: the row as read decides,
+// so nothing is asked, queried or sent; the operator is told, and the list reloads on
+// the row as stored. With nobody else acting, the draft shown is queried (the
+// authority does not know it: 217 stored), the row shown authorised out of time is
+// queried (the authority's authorisation of the key stored) and the authorised row is
+// cancelled.
 TYPED_TEST_P(DoisTerminaisLista, ConsultarAndCancelarFromAListOlderThanTheRowDoNothing)
 {
     using F = TypeParam;
@@ -574,13 +604,29 @@ TYPED_TEST_P(DoisTerminaisLista, ConsultarAndCancelarFromAListOlderThanTheRowDoN
         const char *botao;
         int mostrado; // the row's status as the list shows it
         Depois depois;
+        const char *sql = nullptr; // what the other terminal stores on the row (:ID); null: its list's road
     };
+    const char *const foraDePrazo =
+        "UPDATE %1 SET CSTAT = 150, NPROT = '141260000044444', XMOTIVO = 'Autorizado o uso do CT-e, autorizacao fora "
+        "de prazo' WHERE ID = :ID";
+    const char *const denegado =
+        "UPDATE %1 SET CSTAT = 110, NPROT = '141260000033333', XMOTIVO = 'Uso Denegado' WHERE ID = :ID";
+    const char *const canceladoForaDePrazo =
+        "UPDATE %1 SET CSTAT = 151, NPROT = '141260000022222', XMOTIVO = 'Cancelamento de CT-e homologado fora de "
+        "prazo' WHERE ID = :ID";
     const Caso casos[] = {
         {"Consultar, nobody else acts", "btnConsultar", 0, Depois::Nada},
         {"Consultar, authorised elsewhere", "btnConsultar", 0, Depois::Autorizou},
+        {"Consultar, authorised out of time, stored elsewhere", "btnConsultar", 0, Depois::Autorizou, foraDePrazo},
+        {"Consultar, denied, stored elsewhere", "btnConsultar", 0, Depois::Autorizou, denegado},
         {"Consultar, deleted elsewhere", "btnConsultar", 0, Depois::Excluiu},
+        {"Consultar on 150, nobody else acts", "btnConsultar", 150, Depois::Nada},
+        {"Consultar on 150, cancelled out of time, stored elsewhere", "btnConsultar", 150, Depois::Cancelou,
+         canceladoForaDePrazo},
         {"Cancelar, nobody else acts", F::Cancelar, 100, Depois::Nada},
         {"Cancelar, cancelled elsewhere", F::Cancelar, 100, Depois::Cancelou},
+        {"Cancelar, cancelled out of time, stored elsewhere", F::Cancelar, 100, Depois::Cancelou,
+         canceladoForaDePrazo},
         {"Cancelar, deleted elsewhere", F::Cancelar, 204, Depois::Excluiu},
     };
     int numero = 1020;
@@ -588,8 +634,10 @@ TYPED_TEST_P(DoisTerminaisLista, ConsultarAndCancelarFromAListOlderThanTheRowDoN
         SCOPED_TRACE(c.nome);
         this->novoRoteiro();
         int id = 0;
-        if (c.mostrado == 100) {
+        if (c.mostrado == 100 || c.mostrado == 150) {
             id = this->autorizada(++numero);
+            if (c.mostrado == 150)
+                this->comStatus(id, 150, S("Autorizado o uso do CT-e, concedido fora de prazo"));
         } else {
             id = this->nova(++numero);
             this->constroi(id);
@@ -600,10 +648,14 @@ TYPED_TEST_P(DoisTerminaisLista, ConsultarAndCancelarFromAListOlderThanTheRowDoN
         this->seleciona(id);
         ASSERT_EQ(this->statusNaLista(), c.mostrado);
         const int linhas = this->lista->Quantidade();
-        if (c.depois == Depois::Autorizou)
+        if (c.sql) {
+            BancoTeste::OutroTerminal la(*this->outro.dm, 1);
+            la.executa(S(c.sql).arg(this->tabela()), {{S("ID"), id}});
+        } else if (c.depois == Depois::Autorizou) {
             this->outroTransmite(id);
-        if (c.depois == Depois::Cancelou)
+        } else if (c.depois == Depois::Cancelou) {
             this->outroCancela(id);
+        }
         if (c.depois == Depois::Excluiu)
             this->outroExclui(id);
         const QStringList antes = this->estado(id);
@@ -628,7 +680,9 @@ TYPED_TEST_P(DoisTerminaisLista, ConsultarAndCancelarFromAListOlderThanTheRowDoN
                 EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoEvento).size(), 1);
                 EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101);
             } else {
-                EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 217) << this->col(id, "XMOTIVO").asString().toStdString();
+                // (the authority knows the key it authorised; it never saw the draft)
+                EXPECT_EQ(this->col(id, "CSTAT").asInteger(), c.mostrado == 150 ? 100 : 217)
+                    << this->col(id, "XMOTIVO").asString().toStdString();
             }
             EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
             EXPECT_EQ(this->statusNaLista(), this->col(id, "CSTAT").asInteger());
@@ -649,53 +703,97 @@ TYPED_TEST_P(DoisTerminaisLista, ConsultarAndCancelarFromAListOlderThanTheRowDoN
 
 // The authority's answer to this terminal's "Consultar" (from the list, or the one
 // that follows "Cancelar") arrives after the other terminal, during the call, stored
-// its own decision on the row: its send's authorisation, its own consultation of the
-// cancellation. The answer is stored only over the row as this query read it, so it
-// is not written over what the other terminal stored; the operator is told, and the
-// list shows the row as stored. With nobody else acting, the answer is stored.
+// its own decision on the row: its send's authorisation of a draft, its own
+// consultation of a cancellation (also of a row authorised out of time, 150). The
+// answer is stored only over the row as this query read it, so it is not written over
+// what the other terminal stored, be it the same decision: the operator is told, and
+// the list shows the row as stored. Over a settled row (100, 150) an answer that
+// decides nothing (the query limit, 656) is never stored either: told, and what the
+// operator reads of the row is what it holds, never the state the query read before
+// the other terminal's store. With nobody else acting, a decision is stored and an
+// answer that decides nothing over a settled row is told with the row kept.
 TYPED_TEST_P(DoisTerminaisLista, AConsultationsAnswerIsNotStoredOverWhatAnotherTerminalStoredDuringTheCall)
 {
     using F = TypeParam;
     auto S = [](const char *t) { return QString::fromUtf8(t); };
+    // What the other terminal stores on the row during the call.
+    struct Decisao {
+        int cStat;
+        const char *nProt;
+        const char *xMotivo;
+    };
+    static constexpr Decisao autorizou{100, "141260000088888", "Autorizado o uso do CT-e"};
+    static constexpr Decisao cancelou{101, "141260000066666", "Cancelamento consultado no outro terminal"};
+    static constexpr Decisao cancelouForaDePrazo{151, "141260000044444",
+                                                 "Cancelamento fora de prazo consultado no outro terminal"};
+    // The row as this terminal's query reads it.
+    enum class Lido { Rascunho, Autorizada, ForaDePrazo };
     struct Caso {
         const char *nome;
+        Lido lido;
         bool aposCancelar; // the consultation that follows "Cancelar"
-        bool outroAge;
+        int cStat;         // the authority's answer to the query
+        const char *motivo;
+        bool decide; // whether the answer may be stored over the row as read
+        const Decisao *outro; // null: nobody else acts
     };
-    const Caso casos[] = {{"Consultar, nobody else acts", false, false},
-                          {"Consultar, authorised elsewhere during the call", false, true},
-                          {"the consultation after Cancelar, nobody else acts", true, false},
-                          {"the consultation after Cancelar, cancellation stored elsewhere during the call", true,
-                           true}};
+    const char *const naoConsta = "Rejeicao: CT-e nao consta na base de dados da SEFAZ";
+    const char *const homologado = "Cancelamento de CT-e homologado";
+    const char *const foraDePrazo = "Cancelamento de CT-e homologado fora de prazo";
+    const char *const limite = "Rejeicao: Consumo Indevido";
+    const Caso casos[] = {
+        {"Consultar, nobody else acts", Lido::Rascunho, false, 217, naoConsta, true, nullptr},
+        {"Consultar, authorised elsewhere during the call", Lido::Rascunho, false, 217, naoConsta, true, &autorizou},
+        {"the consultation after Cancelar, nobody else acts", Lido::Autorizada, true, 101, homologado, true, nullptr},
+        {"the consultation after Cancelar, cancellation stored elsewhere during the call", Lido::Autorizada, true, 101,
+         homologado, true, &cancelou},
+        {"the consultation after Cancelar answered 656, nobody else acts", Lido::Autorizada, true, 656, limite, false,
+         nullptr},
+        {"the consultation after Cancelar answered 656, cancellation stored elsewhere during the call",
+         Lido::Autorizada, true, 656, limite, false, &cancelou},
+        {"Consultar on 150 answered 656, nobody else acts", Lido::ForaDePrazo, false, 656, limite, false, nullptr},
+        {"Consultar on 150 answered 656, cancelled out of time elsewhere during the call", Lido::ForaDePrazo, false,
+         656, limite, false, &cancelouForaDePrazo},
+        {"Consultar on 150 answered 151, nobody else acts", Lido::ForaDePrazo, false, 151, foraDePrazo, true, nullptr},
+        {"Consultar on 150 answered 151, the same cancellation stored elsewhere during the call", Lido::ForaDePrazo,
+         false, 151, foraDePrazo, true, &cancelouForaDePrazo},
+    };
     int numero = 1040;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         this->novoRoteiro();
         int id = 0;
-        if (c.aposCancelar) {
-            id = this->autorizada(++numero);
-        } else {
+        if (c.lido == Lido::Rascunho) {
             id = this->nova(++numero);
             this->constroi(id);
+        } else {
+            id = this->autorizada(++numero);
+            if (c.lido == Lido::ForaDePrazo)
+                this->comStatus(id, 150, S("Autorizado o uso do CT-e, concedido fora de prazo"));
         }
-        // What the other terminal stores during the call, and the authority's answer.
-        const QString sql = c.aposCancelar
-                                ? S("UPDATE %1 SET CSTAT = 101, NPROT = '141260000066666', XMOTIVO = 'Cancelamento "
-                                    "consultado no outro terminal' WHERE ID = :ID")
-                                      .arg(this->tabela())
-                                : S("UPDATE %1 SET CSTAT = 100, NPROT = '141260000088888', XMOTIVO = 'Autorizado o "
-                                    "uso do CT-e' WHERE ID = :ID")
-                                      .arg(this->tabela());
-        const int cStat = c.aposCancelar ? 101 : 217;
-        const QByteArray motivo = c.aposCancelar ? QByteArray("Cancelamento de CT-e homologado")
-                                                 : QByteArray("Rejeicao: CT-e nao consta na base de dados da SEFAZ");
+        const QStringList lido = this->estado(id);
+        // The row as it is after the other terminal's store during the call.
+        QStringList guardado = lido;
+        if (c.outro) {
+            guardado[1] = QString::number(c.outro->cStat);
+            guardado[2] = S(c.outro->xMotivo);
+            guardado[3] = S(c.outro->nProt);
+        }
         TDataModulo *banco = this->outro.dm.get();
-        const bool outroAge = c.outroAge;
+        const QString sql = S("UPDATE %1 SET CSTAT = :C, NPROT = :P, XMOTIVO = :M WHERE ID = :ID").arg(this->tabela());
+        const TParametros outroGrava = c.outro ? TParametros{{S("C"), c.outro->cStat},
+                                                             {S("P"), S(c.outro->nProt)},
+                                                             {S("M"), S(c.outro->xMotivo)},
+                                                             {S("ID"), id}}
+                                               : TParametros{};
+        const bool outroAge = c.outro != nullptr;
+        const int cStat = c.cStat;
+        const QByteArray motivo(c.motivo);
         this->sefaz->gera(AutoridadeCTe::CaminhoConsulta,
-                          [banco, sql, id, outroAge, cStat, motivo](const SefazFalsa::Requisicao &r) {
+                          [banco, sql, outroGrava, outroAge, cStat, motivo](const SefazFalsa::Requisicao &r) {
                               if (outroAge) {
                                   BancoTeste::OutroTerminal la(*banco, 1);
-                                  la.executa(sql, {{QStringLiteral("ID"), id}});
+                                  la.executa(sql, outroGrava);
                               }
                               const QByteArray tpAmb =
                                   DoisTerminaisLista<F>::entre(QString::fromUtf8(r.pedido), "tpAmb").toLatin1();
@@ -708,26 +806,41 @@ TYPED_TEST_P(DoisTerminaisLista, AConsultationsAnswerIsNotStoredOverWhatAnotherT
         if (c.aposCancelar)
             this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
                                   S("Viagem desfeita antes da saida do veiculo"));
-        if (c.outroAge)
+        const QString resposta = QString::number(c.cStat) + S(" - ") + S(c.motivo);
+        if (c.outro && c.decide)
             this->roteiro->espera(Dialogos::Tipo::Aviso,
-                                  this->alterado("nada foi gravado") + S("\nA resposta da consulta (")
-                                      + QString::number(cStat) + S(" - ") + QString::fromLatin1(motivo)
+                                  this->alterado("nada foi gravado") + S("\nA resposta da consulta (") + resposta
                                       + S(") não foi guardada: consulte o ") + this->nome() + S(" de novo."));
+        if (!c.decide && !c.outro)
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  S("A resposta da consulta (%1) não é uma decisão da SEFAZ sobre este %2: nada foi "
+                                    "gravado.\nO %2 continua %3 - %4, protocolo %5.")
+                                      .arg(resposta, this->nome(), lido[1], lido[2], lido[3]));
+        if (!c.decide && c.outro)
+            this->roteiro->espera(Dialogos::Tipo::Aviso, S("A resposta da consulta (") + resposta + S(")"));
         clica(this->lista.get(), c.aposCancelar ? F::Cancelar : "btnConsultar");
         EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
-        EXPECT_EQ(this->roteiro->mostrados().size(), (c.aposCancelar ? 1 : 0) + (c.outroAge ? 1 : 0))
+        EXPECT_EQ(this->roteiro->mostrados().size(), (c.aposCancelar ? 1 : 0) + (c.outro || !c.decide ? 1 : 0))
             << this->roteiro->textos().join(S("\n")).toStdString();
         EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
         EXPECT_EQ(this->atual(), id);
-        if (c.outroAge) {
-            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), c.aposCancelar ? 101 : 100);
-            EXPECT_EQ(this->col(id, "NPROT").asString(),
-                      c.aposCancelar ? S("141260000066666") : S("141260000088888"));
-            EXPECT_EQ(this->col(id, "XMOTIVO").asString(), c.aposCancelar ? S("Cancelamento consultado no outro terminal")
-                                                                           : S("Autorizado o uso do CT-e"));
+        if (!c.decide && c.outro && !this->roteiro->mostrados().isEmpty()) {
+            // What the operator reads of the row is what it holds now: the other
+            // terminal's decision, never the state this query read before it.
+            const QString dito = this->roteiro->mostrados().last().texto;
+            EXPECT_TRUE(dito.contains(S("nada foi gravado"))) << dito.toStdString();
+            EXPECT_FALSE(dito.contains(S("continua %1 - ").arg(lido[1]))) << dito.toStdString();
+            if (dito.contains(S(" continua "))) {
+                EXPECT_TRUE(
+                    dito.contains(S("continua %1 - %2, protocolo %3.").arg(guardado[1], guardado[2], guardado[3])))
+                    << dito.toStdString();
+            }
+        }
+        if (c.outro || !c.decide) {
+            EXPECT_EQ(this->estado(id), guardado);
         } else {
-            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), cStat);
-            EXPECT_EQ(this->col(id, "XMOTIVO").asString(), QString::fromLatin1(motivo));
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), c.cStat);
+            EXPECT_EQ(this->col(id, "XMOTIVO").asString(), S(c.motivo));
         }
         EXPECT_EQ(this->statusNaLista(), this->col(id, "CSTAT").asInteger());
         this->lista.reset();

@@ -20,7 +20,6 @@ class RespostaDaAutoridade : public TelaLista<F>
 protected:
     static QString S(const char *t) { return QString::fromUtf8(t); }
     static QString nome() { return F::Modelo == 57 ? S("CT-e") : S("CT-e OS"); }
-    static QByteArray raizResposta() { return F::Modelo == 57 ? "retCTe" : "retCTeOS"; }
     static QString entre(const QString &xml, const char *tag)
     {
         const QRegularExpression re(QStringLiteral("<%1(?:\\s[^>]*)?>([^<]*)</%1>").arg(S(tag)));
@@ -54,20 +53,7 @@ protected:
     // another environment.
     static SefazFalsa::Cenario autorizacao(const QByteArray &pedido, Protocolo de, const QByteArray &nProt)
     {
-        const AutoridadeTransporte::CamposDaAutorizacao a = AutoridadeTransporte::AutorizacaoDe(pedido, S("CTe"), de);
-        const QByteArray prot = "<protCTe versao=\"4.00\"><infProt><tpAmb>" + a.tpAmbProtocolo
-                                + "</tpAmb><verAplic>PR-v4.0.1</verAplic><chCTe>" + a.chave
-                                + "</chCTe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>" + nProt
-                                + "</nProt><digVal>" + a.digest
-                                + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt>"
-                                  "</protCTe>";
-        return AutoridadeCTe::resposta(F::CaminhoEnvio(),
-                                       "<" + raizResposta() + " xmlns=\"http://www.portalfiscal.inf.br/cte\" "
-                                                              "versao=\"4.00\"><tpAmb>"
-                                           + a.tpAmb
-                                           + "</tpAmb><cUF>41</cUF><verAplic>PR-v4.0.1</verAplic><cStat>100</cStat>"
-                                             "<xMotivo>Autorizado o uso do CT-e</xMotivo>"
-                                           + prot + "</" + raizResposta() + ">");
+        return AutorizacaoDoEnvio<F>(pedido, nProt, de);
     }
 };
 

@@ -37,6 +37,15 @@ QString entre(const QString &xml, const QString &tag)
     return re.match(xml).captured(1);
 }
 
+// The situation answer of the authority `cStat` without protocol, for a query.
+inline SefazFalsa::Cenario situacaoSemProtocolo(int cStat, const QByteArray &motivo)
+{
+    return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoConsulta,
+                                    "<retConsSitMDFe xmlns=\"" + QByteArray(kNs) + "\" versao=\"3.00\"><tpAmb>2</tpAmb>"
+                                    "<verAplic>RS20240501</verAplic><cStat>" + QByteArray::number(cStat) + "</cStat>"
+                                    "<xMotivo>" + motivo + "</xMotivo><cUF>43</cUF></retConsSitMDFe>");
+}
+
 // The key of an NF-e carried by the manifests of these tests.
 QString chaveNFe() { return chaveValida(QStringLiteral("4212121122233300018155001000000001112345678")); }
 

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -834,60 +835,157 @@ TEST_F(TerminaisMDF, ARegisteredCancellationKeptOutByARowHeldElsewhereSendsTheOp
     EXPECT_EQ(linhaInteira(id), antes);
 }
 
-// "Consultar" stores the authority's answer only over the row as it read it: here the
-// other terminal stores its send's authorisation while this query is on its way, and
-// the query's "not found" is not stored over it (told). With nobody else acting, the
-// answer is stored as it always was.
-using ConsultaEntreTerminais = DoisTerminaisMDF;
+// "Consultar" stores the authority's answer only over the row as it read it: the
+// other terminal stores its own decision while this query is on its way (its send's
+// authorisation of a draft; its consultation of the cancellation out of time of a
+// manifest authorised out of time, 150), and the query's answer is not stored over
+// it, be it the same decision (told). Over a settled manifest an answer that decides
+// nothing (the query limit, 656) is never stored either: told, and what the operator
+// reads of the row is what it holds, never the state the query read before the other
+// terminal's store. With nobody else acting, a draft's "not found" and the
+// cancellation are stored as they always were, and the 656 over the 150 is told with
+// the row kept.
+namespace {
+
+struct CasoConsulta {
+    const char *nome;
+    bool foraDePrazo; // the row read: authorised out of time (150); otherwise a draft built
+    int cStat;        // the authority's answer; 0: its own, from what it holds (217 for a draft)
+    const char *motivo;
+    bool decide;   // whether the answer may be stored over the row as read
+    bool outroAge; // the other terminal stores its decision during the call
+};
+
+void PrintTo(const CasoConsulta &c, std::ostream *os) { *os << c.nome; }
+
+class ConsultaEntreTerminais : public TerminaisMDF, public ::testing::WithParamInterface<CasoConsulta>
+{
+};
+
+} // namespace
 
 TEST_P(ConsultaEntreTerminais, TheAnswerIsStoredOnlyOverTheRowAsRead)
 {
-    const int id = novo();
-    {
+    const CasoConsulta &c = GetParam();
+    int id = 0;
+    if (c.foraDePrazo) {
+        id = autorizado();
+        executa(QStringLiteral("UPDATE MDF SET CSTAT = 150, XMOTIVO = 'Autorizado o uso do MDF-e, concedido fora de "
+                               "prazo' WHERE ID = :ID"),
+                {{"ID", id}});
+    } else {
+        id = novo();
         TMDF m = operacao(id);
         mdfe::TZIDeMDFe componente;
         m.GeraMDFe(componente, true);
         ASSERT_TRUE(m.GravaRetorno(componente, 0));
     }
+    const QStringList lido = linhaInteira(id);
+    // What the other terminal stores during the call: the authorisation of the draft,
+    // the cancellation out of time of the 150.
+    const QString outroCStat = c.foraDePrazo ? QStringLiteral("151") : QStringLiteral("100");
+    const QString outroNProt = c.foraDePrazo ? QStringLiteral("941260000000444") : QStringLiteral("941260000000555");
+    const QString outroMotivo = c.foraDePrazo
+                                    ? QStringLiteral("Cancelamento fora de prazo consultado no outro terminal")
+                                    : QStringLiteral("Autorizado o uso do MDF-e");
+    QStringList guardado = lido;
+    if (c.outroAge) {
+        guardado[1] = outroCStat;
+        guardado[2] = outroMotivo;
+        guardado[3] = outroNProt;
+    }
     const QByteArray chave = col(id, "CHAVE").asString().toLatin1();
     TDataModulo *banco = outro.dm.get();
-    const bool outroAge = GetParam().outroAge;
+    const bool outroAge = c.outroAge;
+    const int cStat = c.cStat;
+    const QByteArray motivo(c.motivo);
     AutoridadeMDFe *aut = autoridade.get();
-    sefaz->gera(AutoridadeMDFe::CaminhoConsulta, [banco, id, outroAge, chave, aut](const SefazFalsa::Requisicao &) {
+    sefaz->gera(AutoridadeMDFe::CaminhoConsulta, [=](const SefazFalsa::Requisicao &) {
         if (outroAge) {
             BancoTeste::OutroTerminal la(*banco, 1);
-            la.executa(QStringLiteral("UPDATE MDF SET CSTAT = 100, NPROT = '941260000000555', XMOTIVO = 'Autorizado o "
-                                      "uso do MDF-e' WHERE ID = :ID"),
-                       {{QStringLiteral("ID"), id}});
+            la.executa(QStringLiteral("UPDATE MDF SET CSTAT = :C, NPROT = :P, XMOTIVO = :M WHERE ID = :ID"),
+                       {{QStringLiteral("C"), outroCStat.toInt()},
+                        {QStringLiteral("P"), outroNProt},
+                        {QStringLiteral("M"), outroMotivo},
+                        {QStringLiteral("ID"), id}});
         }
-        return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoConsulta, aut->retConsSit(chave));
+        return cStat > 0 ? situacaoSemProtocolo(cStat, motivo)
+                         : AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoConsulta, aut->retConsSit(chave));
     });
-    if (outroAge)
-        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado);
+    const QString resposta = QStringLiteral("%1 - %2").arg(c.cStat).arg(QString::fromUtf8(c.motivo));
+    if (c.outroAge && c.decide)
+        roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": nada foi gravado."));
+    if (!c.decide && !c.outroAge)
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        QStringLiteral("A resposta da consulta (%1) não é uma decisão da SEFAZ sobre este MDF-e: "
+                                       "nada foi gravado.\nO MDF-e continua %2 - %3, protocolo %4.")
+                            .arg(resposta, lido[1], lido[2], lido[3]));
+    if (!c.decide && c.outroAge)
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("A resposta da consulta (") + resposta + u')');
     operacao(id).Consulta();
     EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
-    if (outroAge) {
-        EXPECT_EQ(col(id, "CSTAT").asInteger(), 100);
-        EXPECT_EQ(col(id, "NPROT").asString(), QStringLiteral("941260000000555"));
-    } else {
-        EXPECT_EQ(col(id, "CSTAT").asInteger(), 217) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(roteiro->mostrados().size(), c.outroAge || !c.decide ? 1 : 0)
+        << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoConsulta).size(), 1);
+    if (c.outroAge && !roteiro->mostrados().isEmpty()) {
+        // What the operator reads of the row is what it holds now: the other
+        // terminal's decision, never the state this query read before it.
+        const QString dito = roteiro->mostrados().last().texto;
+        EXPECT_TRUE(dito.contains(QStringLiteral("nada foi gravado"))) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("continua %1 - ").arg(lido[1]))) << dito.toStdString();
+        if (dito.contains(QStringLiteral(" continua "))) {
+            EXPECT_TRUE(dito.contains(QStringLiteral("continua %1 - %2, protocolo %3.").arg(outroCStat, outroMotivo,
+                                                                                           outroNProt)))
+                << dito.toStdString();
+        }
+    }
+    if (c.outroAge || !c.decide) {
+        EXPECT_EQ(linhaInteira(id), guardado);
+        return;
+    }
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), c.foraDePrazo ? c.cStat : 217)
+        << col(id, "XMOTIVO").asString().toStdString();
+    if (c.foraDePrazo) {
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), QString::fromUtf8(c.motivo));
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, ConsultaEntreTerminais, kCasos, kNomeCaso);
+INSTANTIATE_TEST_SUITE_P(
+    , ConsultaEntreTerminais,
+    ::testing::Values(
+        CasoConsulta{"NobodyElseActs", false, 0, "", true, false},
+        CasoConsulta{"AnotherTerminalActs", false, 0, "", true, true},
+        CasoConsulta{"OutOfTimeAnswered656NobodyElseActs", true, 656, "Rejeicao: Consumo Indevido", false, false},
+        CasoConsulta{"OutOfTimeAnswered656WhileCancelledElsewhere", true, 656, "Rejeicao: Consumo Indevido", false,
+                     true},
+        CasoConsulta{"OutOfTimeAnswered151NobodyElseActs", true, 151, "Cancelamento de MDF-e homologado fora de prazo",
+                     true, false},
+        CasoConsulta{"OutOfTimeAnswered151WhileTheSameCancellationIsStoredElsewhere", true, 151,
+                     "Cancelamento de MDF-e homologado fora de prazo", true, true}),
+    [](const ::testing::TestParamInfo<CasoConsulta> &i) { return std::string(i.param.nome); });
 
 namespace {
 
 // What the other terminal did to the row after this terminal's list was loaded, each
-// through its own list.
-enum class OutroFez { Nada, Autorizou, Cancelou, Encerrou, Excluiu };
+// through its own list; or a status the authority settled that it stored (the SQL of
+// the case).
+enum class OutroFez { Nada, Autorizou, Cancelou, Encerrou, Excluiu, Guardou };
 
 struct CasoListaAntiga {
     const char *nome;
     const char *botao;
-    int mostrado; // the row's status as this terminal's list shows it: 0 a draft built, 100
+    int mostrado; // the row's status as this terminal's list shows it: 0 a draft built, 100, 150
     OutroFez outroFez;
+    const char *sql = nullptr;   // what the other terminal stores on the row (:ID) for Guardou
+    const char *aviso = nullptr; // what "Editar" tells of the row as stored
 };
+
+const char *const kGuardouForaDePrazo = "UPDATE MDF SET CSTAT = 150, NPROT = '941260000000150', XMOTIVO = "
+                                        "'Autorizado o uso do MDF-e, concedido fora de prazo' WHERE ID = :ID";
+const char *const kGuardouCanceladoForaDePrazo = "UPDATE MDF SET CSTAT = 151, NPROT = '941260000000151', XMOTIVO = "
+                                                 "'Cancelamento de MDF-e homologado fora de prazo' WHERE ID = :ID";
+const char *const kGuardouDenegado =
+    "UPDATE MDF SET CSTAT = 110, NPROT = '941260000000110', XMOTIVO = 'Uso Denegado' WHERE ID = :ID";
 
 void PrintTo(const CasoListaAntiga &c, std::ostream *os) { *os << c.nome; }
 
@@ -904,10 +1002,15 @@ protected:
         EXPECT_TRUE(m.GravaRetorno(componente, 0));
         return id;
     }
-    void outroFaz(OutroFez o, int id)
+    void outroFaz(const CasoListaAntiga &c, int id)
     {
-        switch (o) {
+        switch (c.outroFez) {
         case OutroFez::Nada: return;
+        case OutroFez::Guardou: {
+            BancoTeste::OutroTerminal la(*outro.dm, 1);
+            la.executa(QString::fromLatin1(c.sql), {{QStringLiteral("ID"), id}});
+            return;
+        }
         case OutroFez::Autorizou:
             noOutroTerminal([id](RoteiroDialogos &) { pelaListaDoOutro(id, "btnTransmitir"); });
             ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
@@ -938,21 +1041,32 @@ protected:
 
 } // namespace
 
-// "Consultar", "Cancelar", "Encerrar", "Excluir" (administrator mode) and "Transmitir"
-// on a row as a list loaded before the other terminal settled it from its own list
-// (sent and authorised, cancelled, closed) or deleted it: the row as read decides, so
-// nothing is asked, built, queried, sent or deleted; the operator is told, and the
-// list reloads on the row as stored. With nobody else acting, each button goes as it
+// "Consultar", "Cancelar", "Encerrar", "Excluir" (administrator mode), "Transmitir" and
+// "Editar" on a row as a list loaded before the other terminal settled it from its own
+// list (sent and authorised, cancelled, closed), stored a status the authority settled
+// (authorised or cancelled out of time, denied) or deleted it: the row as read
+// decides, so nothing is asked, built, queried, sent, deleted or opened; the operator
+// is told, and the list reloads on the row as stored ("Editar" tells what the row
+// holds, as for any settled row). With nobody else acting, each button goes as it
 // always did (a row authorised elsewhere and transmitted: TransmitirDeListaAntiga).
 TEST_P(ListaAntigaMDF, TheButtonDecidesOnTheRowAsStoredNotAsTheListShowsIt)
 {
     const CasoListaAntiga &c = GetParam();
     term.config->setADM(true);
     const PausasDaLista semEspera(pausas);
-    const int id = c.mostrado == 100 ? autorizado() : construido();
+    int id = 0;
+    if (c.mostrado == 0) {
+        id = construido();
+    } else {
+        id = autorizado();
+        if (c.mostrado == 150)
+            executa(QStringLiteral("UPDATE MDF SET CSTAT = 150, XMOTIVO = 'Autorizado o uso do MDF-e, concedido fora "
+                                   "de prazo' WHERE ID = :ID"),
+                    {{"ID", id}});
+    }
     abreLista(id);
     ASSERT_EQ(statusNaLista(), c.mostrado);
-    outroFaz(c.outroFez, id);
+    outroFaz(c, id);
     if (HasFatalFailure())
         return;
     const QStringList antes = linhaInteira(id);
@@ -967,6 +1081,8 @@ TEST_P(ListaAntigaMDF, TheButtonDecidesOnTheRowAsStoredNotAsTheListShowsIt)
         if (botao == "btnExcluir")
             roteiro->espera(Dialogos::Tipo::Confirmacao, QStringLiteral("Confirma a exclusão da MDF selecionada?"),
                             true);
+    } else if (botao == "btnEditar") {
+        roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.aviso));
     } else if (botao == "btnExcluir") {
         roteiro->espera(Dialogos::Tipo::Aviso,
                         kAlterado + QStringLiteral(": nada foi excluído.\nConfira o MDF na lista antes de excluí-lo."));
@@ -976,12 +1092,24 @@ TEST_P(ListaAntigaMDF, TheButtonDecidesOnTheRowAsStoredNotAsTheListShowsIt)
     } else {
         roteiro->espera(Dialogos::Tipo::Aviso, kAlterado + QStringLiteral(": nada foi feito.\nConfira o MDF na lista."));
     }
+    // An editor that opens is counted and put away, unchanged (its modal loop ends).
+    int editores = 0;
+    QTimer fechaEditor;
+    QObject::connect(&fechaEditor, &QTimer::timeout, [&editores] {
+        if (auto *e = qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget()); e && e->isVisible()) {
+            ++editores;
+            e->hide();
+        }
+    });
+    fechaEditor.start(20);
     clica(c.botao);
+    fechaEditor.stop();
     EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
     // (alone, only the cancellation's justification and the deletion's question are asked)
     const bool pergunta = botao == "btnCancelarMDF" || botao == "btnExcluir";
     EXPECT_EQ(roteiro->mostrados().size(), c.outroFez == OutroFez::Nada && !pergunta ? 0 : 1)
         << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(editores, botao == "btnEditar" && c.outroFez == OutroFez::Nada ? 1 : 0);
 
     const int linhas = conta(QStringLiteral("SELECT COUNT(*) FROM MDF WHERE ID = :ID"), id);
     if (c.outroFez == OutroFez::Nada) {
@@ -990,7 +1118,16 @@ TEST_P(ListaAntigaMDF, TheButtonDecidesOnTheRowAsStoredNotAsTheListShowsIt)
             EXPECT_EQ(lista->Quantidade(), 0);
             return;
         }
-        const int esperado = botao == "btnConsultar" ? 217 : botao == "btnCancelarMDF" ? 101 : 135;
+        if (botao == "btnEditar") {
+            EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+            EXPECT_EQ(linhaInteira(id), antes);
+            return;
+        }
+        // (a manifest authorised out of time is queried: the authority answers its
+        // authorisation of the key, with its protocol)
+        const int esperado = botao == "btnConsultar" ? (c.mostrado == 150 ? 100 : 217)
+                             : botao == "btnCancelarMDF" ? 101
+                                                         : 135;
         EXPECT_EQ(col(id, "CSTAT").asInteger(), esperado) << col(id, "XMOTIVO").asString().toStdString();
         EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoConsulta).size(), botao == "btnEncerrar" ? 0 : 1);
         EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoEvento).size(), botao == "btnConsultar" ? 0 : 1);
@@ -1007,23 +1144,51 @@ TEST_P(ListaAntigaMDF, TheButtonDecidesOnTheRowAsStoredNotAsTheListShowsIt)
     }
     EXPECT_EQ(linhaInteira(id), antes);
     EXPECT_EQ(lista->Dados().campo(QStringLiteral("ID")).asInteger(), id);
-    EXPECT_EQ(statusNaLista(), col(id, "CSTAT").asInteger());
+    // ("Editar" refused leaves the list as it was)
+    if (botao != "btnEditar") {
+        EXPECT_EQ(statusNaLista(), col(id, "CSTAT").asInteger());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , ListaAntigaMDF,
-    ::testing::Values(CasoListaAntiga{"ConsultarNobodyElseActs", "btnConsultar", 0, OutroFez::Nada},
-                      CasoListaAntiga{"ConsultarAuthorisedElsewhere", "btnConsultar", 0, OutroFez::Autorizou},
-                      CasoListaAntiga{"ConsultarDeletedElsewhere", "btnConsultar", 0, OutroFez::Excluiu},
-                      CasoListaAntiga{"CancelarNobodyElseActs", "btnCancelarMDF", 100, OutroFez::Nada},
-                      CasoListaAntiga{"CancelarCancelledElsewhere", "btnCancelarMDF", 100, OutroFez::Cancelou},
-                      CasoListaAntiga{"CancelarClosedElsewhere", "btnCancelarMDF", 100, OutroFez::Encerrou},
-                      CasoListaAntiga{"EncerrarNobodyElseActs", "btnEncerrar", 100, OutroFez::Nada},
-                      CasoListaAntiga{"EncerrarClosedElsewhere", "btnEncerrar", 100, OutroFez::Encerrou},
-                      CasoListaAntiga{"EncerrarCancelledElsewhere", "btnEncerrar", 100, OutroFez::Cancelou},
-                      CasoListaAntiga{"TransmitirDeletedElsewhere", "btnTransmitir", 0, OutroFez::Excluiu},
-                      CasoListaAntiga{"ExcluirNobodyElseActs", "btnExcluir", 0, OutroFez::Nada},
-                      CasoListaAntiga{"ExcluirAuthorisedElsewhere", "btnExcluir", 0, OutroFez::Autorizou}),
+    ::testing::Values(
+        CasoListaAntiga{"ConsultarNobodyElseActs", "btnConsultar", 0, OutroFez::Nada},
+        CasoListaAntiga{"ConsultarAuthorisedElsewhere", "btnConsultar", 0, OutroFez::Autorizou},
+        CasoListaAntiga{"ConsultarAuthorisedOutOfTimeElsewhere", "btnConsultar", 0, OutroFez::Guardou,
+                        kGuardouForaDePrazo},
+        CasoListaAntiga{"ConsultarDeniedElsewhere", "btnConsultar", 0, OutroFez::Guardou, kGuardouDenegado},
+        CasoListaAntiga{"ConsultarDeletedElsewhere", "btnConsultar", 0, OutroFez::Excluiu},
+        CasoListaAntiga{"ConsultarOutOfTimeNobodyElseActs", "btnConsultar", 150, OutroFez::Nada},
+        CasoListaAntiga{"ConsultarOutOfTimeCancelledOutOfTimeElsewhere", "btnConsultar", 150, OutroFez::Guardou,
+                        kGuardouCanceladoForaDePrazo},
+        CasoListaAntiga{"CancelarNobodyElseActs", "btnCancelarMDF", 100, OutroFez::Nada},
+        CasoListaAntiga{"CancelarCancelledElsewhere", "btnCancelarMDF", 100, OutroFez::Cancelou},
+        CasoListaAntiga{"CancelarCancelledOutOfTimeElsewhere", "btnCancelarMDF", 100, OutroFez::Guardou,
+                        kGuardouCanceladoForaDePrazo},
+        CasoListaAntiga{"CancelarClosedElsewhere", "btnCancelarMDF", 100, OutroFez::Encerrou},
+        CasoListaAntiga{"EncerrarNobodyElseActs", "btnEncerrar", 100, OutroFez::Nada},
+        CasoListaAntiga{"EncerrarClosedElsewhere", "btnEncerrar", 100, OutroFez::Encerrou},
+        CasoListaAntiga{"EncerrarCancelledElsewhere", "btnEncerrar", 100, OutroFez::Cancelou},
+        CasoListaAntiga{"EncerrarCancelledOutOfTimeElsewhere", "btnEncerrar", 100, OutroFez::Guardou,
+                        kGuardouCanceladoForaDePrazo},
+        CasoListaAntiga{"TransmitirDeletedElsewhere", "btnTransmitir", 0, OutroFez::Excluiu},
+        CasoListaAntiga{"TransmitirAuthorisedOutOfTimeElsewhere", "btnTransmitir", 0, OutroFez::Guardou,
+                        kGuardouForaDePrazo},
+        CasoListaAntiga{"ExcluirNobodyElseActs", "btnExcluir", 0, OutroFez::Nada},
+        CasoListaAntiga{"ExcluirAuthorisedElsewhere", "btnExcluir", 0, OutroFez::Autorizou},
+        CasoListaAntiga{"ExcluirAuthorisedOutOfTimeElsewhere", "btnExcluir", 0, OutroFez::Guardou,
+                        kGuardouForaDePrazo},
+        CasoListaAntiga{"ExcluirCancelledOutOfTimeElsewhere", "btnExcluir", 0, OutroFez::Guardou,
+                        kGuardouCanceladoForaDePrazo},
+        CasoListaAntiga{"ExcluirDeniedElsewhere", "btnExcluir", 0, OutroFez::Guardou, kGuardouDenegado},
+        CasoListaAntiga{"EditarNobodyElseActs", "btnEditar", 0, OutroFez::Nada},
+        CasoListaAntiga{"EditarAuthorisedElsewhere", "btnEditar", 0, OutroFez::Autorizou, nullptr, "Já autorizada!"},
+        CasoListaAntiga{"EditarAuthorisedOutOfTimeElsewhere", "btnEditar", 0, OutroFez::Guardou, kGuardouForaDePrazo,
+                        "Já autorizada!"},
+        CasoListaAntiga{"EditarCancelledOutOfTimeElsewhere", "btnEditar", 0, OutroFez::Guardou,
+                        kGuardouCanceladoForaDePrazo, "Cancelada!"},
+        CasoListaAntiga{"EditarDeniedElsewhere", "btnEditar", 0, OutroFez::Guardou, kGuardouDenegado, "Denegada!"}),
     [](const ::testing::TestParamInfo<CasoListaAntiga> &i) { return std::string(i.param.nome); });
 
 // This terminal's send gets the authority's duplicity rejection after the other
@@ -1078,31 +1243,54 @@ TEST_P(DuplicidadeEntreTerminais, ADuplicityRejectionNeverReplacesAnAuthorisatio
 
 INSTANTIATE_TEST_SUITE_P(, DuplicidadeEntreTerminais, kCasos, kNomeCaso);
 
-// The editor's "Salvar" on a draft the other terminal sent (authorised) from its list
-// while the editor was open: the row as read at the save decides, so the plate typed
-// is not written and no manifest is built or stored over the authorised one; the
-// operator is told, and leaving asks about the edit not saved. Alone, the plate and
-// the manifest built from it are stored and the editor closes.
-using SalvarContraAutorizacao = DoisTerminaisMDF;
+// The editor's "Salvar" on a draft the other terminal settled while the editor was
+// open: sent from its list (authorised), or a status the authority settled stored
+// there (authorised out of time, cancelled out of time, denied). The row as read at
+// the save decides, so the plate typed is not written and no manifest is built or
+// stored over it; the operator is told what the row holds, and leaving asks about the
+// edit not saved. Alone, the plate and the manifest built from it are stored and the
+// editor closes.
+namespace {
+
+struct CasoSalvar {
+    const char *nome;
+    OutroFez outroFez;           // Nada, Autorizou (its list's "Transmitir") or Guardou
+    const char *sql = nullptr;   // what the other terminal stores on the row (:ID) for Guardou
+    const char *aviso = nullptr; // what the save tells
+};
+
+void PrintTo(const CasoSalvar &c, std::ostream *os) { *os << c.nome; }
+
+class SalvarContraAutorizacao : public TerminaisMDF, public ::testing::WithParamInterface<CasoSalvar>
+{
+};
+
+} // namespace
 
 TEST_P(SalvarContraAutorizacao, TheEditorsSaveWritesNothingOverAManifestAuthorisedElsewhereWhileItWasOpen)
 {
+    const CasoSalvar &c = GetParam();
     const int id = novo();
     std::unique_ptr<TFormMDF2> editor;
     editaPlaca(id, editor);
     if (HasFatalFailure())
         return;
-    if (GetParam().outroAge) {
+    if (c.outroFez == OutroFez::Autorizou) {
         noOutroTerminal([id](RoteiroDialogos &) { pelaListaDoOutro(id, "btnTransmitir"); });
         ASSERT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
-        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Já autorizada!"));
     }
+    if (c.outroFez == OutroFez::Guardou) {
+        BancoTeste::OutroTerminal la(*outro.dm, 1);
+        la.executa(QString::fromLatin1(c.sql), {{QStringLiteral("ID"), id}});
+    }
+    if (c.aviso)
+        roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8(c.aviso));
     const QStringList antes = linhaInteira(id);
     sefaz->limpa();
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("btnSalvar")), Qt::LeftButton);
     EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(sefaz->requisicoes().isEmpty());
-    if (!GetParam().outroAge) {
+    if (c.outroFez == OutroFez::Nada) {
         EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
         EXPECT_FALSE(editor->isVisible());
         EXPECT_EQ(col(id, "VEIC_PLACA").asString(), QStringLiteral("ZZZ9Z99"));
@@ -1110,6 +1298,7 @@ TEST_P(SalvarContraAutorizacao, TheEditorsSaveWritesNothingOverAManifestAuthoris
         EXPECT_TRUE(xmlDe(id).contains("<placa>ZZZ9Z99</placa>"));
         return;
     }
+    EXPECT_EQ(roteiro->mostrados().size(), 1) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(linhaInteira(id), antes);
     EXPECT_NE(col(id, "VEIC_PLACA").asString(), QStringLiteral("ZZZ9Z99"));
     ASSERT_TRUE(editor->isVisible());
@@ -1120,7 +1309,16 @@ TEST_P(SalvarContraAutorizacao, TheEditorsSaveWritesNothingOverAManifestAuthoris
     EXPECT_EQ(linhaInteira(id), antes);
 }
 
-INSTANTIATE_TEST_SUITE_P(, SalvarContraAutorizacao, kCasos, kNomeCaso);
+INSTANTIATE_TEST_SUITE_P(
+    , SalvarContraAutorizacao,
+    ::testing::Values(CasoSalvar{"NobodyElseActs", OutroFez::Nada},
+                      CasoSalvar{"AnotherTerminalActs", OutroFez::Autorizou, nullptr, "Já autorizada!"},
+                      CasoSalvar{"AuthorisedOutOfTimeElsewhere", OutroFez::Guardou, kGuardouForaDePrazo,
+                                 "Já autorizada!"},
+                      CasoSalvar{"CancelledOutOfTimeElsewhere", OutroFez::Guardou, kGuardouCanceladoForaDePrazo,
+                                 "Cancelada!"},
+                      CasoSalvar{"DeniedElsewhere", OutroFez::Guardou, kGuardouDenegado, "Denegada!"}),
+    [](const ::testing::TestParamInfo<CasoSalvar> &i) { return std::string(i.param.nome); });
 
 // "Cancelar" on an authorised manifest whose justification waits for this terminal's
 // operator while the other terminal cancels it from its own list (its event

@@ -659,15 +659,6 @@ TEST_F(EmissaoMDFAutoridade, TheListCancelsPausesThroughTheInjectedWaitAndConsul
     EXPECT_EQ(pausas, QList<int>{4000});
 }
 
-// The situation answer of the authority `cStat` without protocol, for the next query.
-SefazFalsa::Cenario situacaoSemProtocolo(int cStat, const QByteArray &motivo)
-{
-    return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoConsulta,
-                                    "<retConsSitMDFe xmlns=\"" + QByteArray(kNs) + "\" versao=\"3.00\"><tpAmb>2</tpAmb>"
-                                    "<verAplic>RS20240501</verAplic><cStat>" + QByteArray::number(cStat) + "</cStat>"
-                                    "<xMotivo>" + motivo + "</xMotivo><cUF>43</cUF></retConsSitMDFe>");
-}
-
 // A manifest the authority settled (authorised out of time, 150; cancelled out of
 // time, 151; denied, 110) is queried from the list and the authority answers
 // something that is no decision on the key (the query limit, 656). The answer is told

@@ -272,11 +272,7 @@ TEST_F(DoisTerminaisNF, SegundoEnvioNaoGuardaSobreOPrimeiro)
                                 + (primeiro ? QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAA=") : entre(r.corpo, "DigestValue"))
                                 + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
                                   "</protNFe>";
-        return SefazFalsa::Cenario{200, {},
-                                   "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1"
-                                   "</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF>"
-                                   "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + prot + "</retEnviNFe>",
-                                   0, false};
+        return respostaDoEnvio(prot);
     });
     const int id = nota(55);
     const QString aviso = S("Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!");
@@ -808,11 +804,7 @@ SefazFalsa::Cenario respostaDoEnvio(const SefazFalsa::Requisicao &r, int cStat, 
                             + (cStat == 100 ? "<nProt>" + nprot + "</nProt>" : QByteArray()) + "<digVal>"
                             + entre(r.corpo, "DigestValue") + "</digVal><cStat>" + QByteArray::number(cStat)
                             + "</cStat><xMotivo>" + motivo + "</xMotivo></infProt></protNFe>";
-    return SefazFalsa::Cenario{200, {},
-                               "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1"
-                               "</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF>"
-                               "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + prot + "</retEnviNFe>",
-                               0, false};
+    return respostaDoEnvio(prot);
 }
 
 // An authority that authorises the first document of each key and answers every
@@ -1146,12 +1138,7 @@ TEST_P(EnvioSimultaneo, SoOProtocoloDoDocumentoEnviadoAutoriza)
                 c.protocolo == ProtocoloDe::OutroDigest ? QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAA=")
                                                         : entre(r.corpo, "DigestValue"),
                 "142260000000123", tpAmb.toInt());
-            return SefazFalsa::Cenario{200, {},
-                                       "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb
-                                           + "</tpAmb><verAplic>SC-1</verAplic><cStat>104</cStat><xMotivo>Lote "
-                                             "processado</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00"
-                                             "</dhRecbto>" + prot + "</retEnviNFe>",
-                                       0, false};
+            return respostaDoEnvio(prot, tpAmb);
         });
 
     const QString ditos = naListaDito(id, 65, "btnTransmitir");

@@ -56,6 +56,18 @@ struct CorreioTeste {
     }
 };
 
+// The answer to a batch the authority processed at once (104), carrying the protocol
+// group `prot`, given in the environment `tpAmb` (2: homologation).
+inline SefazFalsa::Cenario respostaDoEnvio(const QByteArray &prot, const QByteArray &tpAmb = "2")
+{
+    return SefazFalsa::Cenario{200, {},
+                               "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb
+                                   + "</tpAmb><verAplic>SC-1</verAplic><cStat>104</cStat><xMotivo>Lote processado"
+                                     "</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>"
+                                   + prot + "</retEnviNFe>",
+                               0, false};
+}
+
 // The fake authority with every service these operations use, a stored NF-e and
 // NFC-e issued through it, and every printout captured as a PDF.
 class NFGuardada : public BancoFiscal
@@ -141,11 +153,7 @@ protected:
                                     + "<digVal>" + entre(r.corpo, "DigestValue") + "</digVal><cStat>"
                                     + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
                                     + "</xMotivo></infProt></protNFe>";
-            return SefazFalsa::Cenario{200, {},
-                                       "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1"
-                                       "</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF>"
-                                       "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + prot + "</retEnviNFe>",
-                                       0, false};
+            return respostaDoEnvio(prot);
         });
     }
 

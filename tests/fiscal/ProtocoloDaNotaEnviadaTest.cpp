@@ -45,12 +45,7 @@ protected:
                           alheio == Alheio::Digest ? QByteArray("AAAAAAAAAAAAAAAAAAAAAAAAAAA=")
                                                    : entre(r.corpo, "DigestValue"),
                           "142260000000555", tpAmb.toInt());
-            return SefazFalsa::Cenario{200, {},
-                                       "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb
-                                           + "</tpAmb><verAplic>SC-1</verAplic><cStat>104</cStat><xMotivo>Lote "
-                                             "processado</xMotivo><cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00"
-                                             "</dhRecbto>" + prot + "</retEnviNFe>",
-                                       0, false};
+            return respostaDoEnvio(prot, tpAmb);
         });
     }
 };
@@ -118,11 +113,7 @@ TEST_F(NFGuardada, ForaDePrazoDeOutraChaveConsultaAChaveEGuardaOProtocoloDaNota)
     sefaz->gera("/a", [](const SefazFalsa::Requisicao &r) {
         const QByteArray prot = protocolo(150, "Autorizado o uso da NF-e", ChaveAlheia, entre(r.corpo, "DigestValue"),
                                           "142260000000555");
-        return SefazFalsa::Cenario{200, {},
-                                   "<retEnviNFe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>SC-1"
-                                   "</verAplic><cStat>104</cStat><xMotivo>Lote processado</xMotivo><cUF>42</cUF>"
-                                   "<dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto>" + prot + "</retEnviNFe>",
-                                   0, false};
+        return respostaDoEnvio(prot);
     });
     // The authority holds the note sent: its query answers with the note's protocol.
     SefazFalsa &s = *sefaz;

@@ -204,6 +204,7 @@ void TDFeWebService::Limpar()
     RetornoWS.clear();
     RetWS.clear();
     Msg.clear();
+    m_podeTerChegado = false;
 }
 
 void TDFeWebService::GravarLog(const QString &mensagem, bool exibir)
@@ -356,6 +357,9 @@ void TDFeWebService::EnviarDados()
         int interno = 0;
         try {
             if (m_componente->OnTransmit) {
+                // Handed to the program's own transport: whatever happens there, the
+                // request may have reached the authority.
+                m_podeTerChegado = true;
                 m_componente->OnTransmit(envelope, URL, SoapAction, MimeType, resposta, httpCode, interno);
                 if (interno != 0)
                     throw EZIDeDFeExceptionTransmissao(QStringLiteral("Erro ao Transmitir"),
@@ -366,8 +370,10 @@ void TDFeWebService::EnviarDados()
                 } catch (...) {
                     httpCode = ssl.HTTPResultCode();
                     interno = ssl.InternalErrorCode();
+                    m_podeTerChegado = m_podeTerChegado || ssl.PedidoEnviado();
                     throw;
                 }
+                m_podeTerChegado = true;
                 httpCode = ssl.HTTPResultCode();
                 interno = ssl.InternalErrorCode();
             }

@@ -32,6 +32,12 @@ public:
     // True when TratarResposta answered true.
     virtual bool Executar();
     virtual void Limpar();
+    // Whether the last request of this service may have reached the authority: it left
+    // on an established connection (answered or not: the connection dropped, the time
+    // ran out, the answer could not be read). False when the call stopped before
+    // anything was sent (the message could not be made or signed, the certificate or the
+    // connection failed), or when no call was made since Limpar.
+    bool PodeTerChegado() const { return m_podeTerChegado; }
 
     virtual QString ClassName() const { return QStringLiteral("TDFeWebService"); }
 
@@ -111,4 +117,5 @@ protected:
 private:
     TZIDeDFe *m_componente;
     TConfiguracoes *m_configuracoes;
+    bool m_podeTerChegado = false;
 };

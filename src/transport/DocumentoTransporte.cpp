@@ -175,10 +175,31 @@ bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TD
     return false;
 }
 
-bool AceitaConsulta(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido, const TRetorno &r)
+bool AguardaConsulta(const TEstado &e)
+{
+    return e.existe && !Liquidado(e.cStat) && ProtocoloDFe::AguardaConsulta(e.cStat, e.xMotivo);
+}
+
+TRespostaDaChave RespostaDaChave(TTabela tabela, const TRetorno &r)
 {
     // (an authorisation here is the document's own: ConfereAutorizacao made any other 0)
-    if (!Liquidado(lido.cStat) || Autorizacao(r.cStat) || DecisaoSobreAChave(tabela, r.cStat))
+    if (Autorizacao(r.cStat))
+        return TRespostaDaChave::Autorizado;
+    if (DecisaoSobreAChave(tabela, r.cStat))
+        return TRespostaDaChave::Decidido;
+    if (ProtocoloDFe::ChaveDesconhecida(r.cStat))
+        return TRespostaDaChave::Desconhecido;
+    return TRespostaDaChave::SemDecisao;
+}
+
+bool AceitaConsulta(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido, const TRetorno &r)
+{
+    const TRespostaDaChave resposta = RespostaDaChave(tabela, r);
+    if (resposta == TRespostaDaChave::Autorizado || resposta == TRespostaDaChave::Decidido)
+        return true;
+    // A document that may be at the authority keeps what tells it so, until the
+    // authority decides on its key or says it does not know it.
+    if (!Liquidado(lido.cStat) && (!AguardaConsulta(lido) || resposta == TRespostaDaChave::Desconhecido))
         return true;
     // Told as the row stands now: another terminal may have stored its own decision
     // while this answer was on its way.

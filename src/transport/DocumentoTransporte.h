@@ -234,14 +234,29 @@ struct TRetorno {
 // so.
 bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TDocumentoDoProtocolo &documento);
 
+// Whether the document of a row as read went to the authority and came back without a
+// decision on it (ProtocoloDFe::AguardaConsulta), the row not settled: the authority may
+// hold it, so it is never built again, replaced or deleted before its key is queried.
+bool AguardaConsulta(const TEstado &e);
+
+// What a query's answer `r` (checked by ConfereAutorizacao) says of the queried key.
+enum class TRespostaDaChave {
+    Autorizado,   // the authorisation of the very document (its protocol)
+    Decidido,     // a cancellation, a denial (DecisaoSobreAChave)
+    Desconhecido, // the authority does not know the key (ProtocoloDFe::ChaveDesconhecida)
+    SemDecisao,   // anything else: no answer, 656, another document's protocol...
+};
+TRespostaDaChave RespostaDaChave(TTabela tabela, const TRetorno &r);
+
 // Whether a query's answer `r` (checked by ConfereAutorizacao) may be stored over row
 // `id` as the query read it (`lido`): over a row the authority settled (Liquidado) only
 // when the answer is itself the authority's decision on that key (an authorisation
-// with the document's protocol, or DecisaoSobreAChave); over any other row, whatever
-// it is. When not, false (nothing is to be stored), after telling the operator the
-// answer and what the row still holds (TextoConsultaSemDecisao) or, when another
-// terminal changed the row since it was read, that the answer was not stored
-// (TextoConsultaNaoGuardada).
+// with the document's protocol, or DecisaoSobreAChave); over a row whose document may
+// be at the authority (AguardaConsulta) only such a decision or the authority's word
+// that it does not know the key; over any other row, whatever it is. When not, false
+// (nothing is to be stored), after telling the operator the answer and what the row
+// still holds (TextoConsultaSemDecisao) or, when another terminal changed the row
+// since it was read, that the answer was not stored (TextoConsultaNaoGuardada).
 bool AceitaConsulta(TDataModulo &dm, TTabela tabela, int id, const TEstado &lido, const TRetorno &r);
 // "100 - Autorizado o uso do CT-e": an answer as the operator is told it; the reason
 // alone when no status came.

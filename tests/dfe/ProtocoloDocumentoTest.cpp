@@ -69,4 +69,57 @@ TEST(MotivoSemProtocolo, NomeOStatusEPedeAConsulta)
               QStringLiteral("Status 150 sem protocolo correspondente; consultar a chave"));
 }
 
+// A document whose row holds these, once sent, may be at the authority: its key is
+// queried before anything builds, replaces or deletes it.
+struct CasoAguarda {
+    const char *nome;
+    int cStat;
+    QString xMotivo;
+    bool aguarda;
+};
+
+class AguardaConsulta : public ::testing::TestWithParam<CasoAguarda>
+{
+};
+
+TEST_P(AguardaConsulta, SoOQueFoiSemDecisao)
+{
+    EXPECT_EQ(ProtocoloDFe::AguardaConsulta(GetParam().cStat, GetParam().xMotivo), GetParam().aguarda);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AguardaConsulta,
+    ::testing::Values(
+        CasoAguarda{"SemResposta", 0, ProtocoloDFe::MotivoSemResposta(), true},
+        CasoAguarda{"SemRespostaComACausa", 0, ProtocoloDFe::MotivoSemResposta(QStringLiteral("conexão encerrada")), true},
+        CasoAguarda{"AutorizacaoSemOProtocolo", 0, ProtocoloDFe::MotivoSemProtocolo(100), true},
+        CasoAguarda{"ForaDoPrazoSemOProtocolo", 0, ProtocoloDFe::MotivoSemProtocolo(150), true},
+        CasoAguarda{"Duplicidade", 204, QStringLiteral("Rejeição: Duplicidade de NF-e"), true},
+        CasoAguarda{"LoteEmProcessamento", 105, QStringLiteral("Lote em processamento"), true},
+        CasoAguarda{"LoteProcessadoSemODocumento", 104, QStringLiteral("Lote processado"), true},
+        // Never left, or the authority decided: built and sent as before.
+        CasoAguarda{"Rascunho", 0, QString(), false},
+        CasoAguarda{"FalhaAntesDoEnvio", 0, QStringLiteral("Falha na Transmissão: conexão recusada"), false},
+        CasoAguarda{"FalhaSemCausa", 0, QStringLiteral("Falha na Transmissão"), false},
+        CasoAguarda{"FalhaNaGeracao", 0, QStringLiteral("Falha na geração: schema"), false},
+        CasoAguarda{"Rejeicao", 225, QStringLiteral("Rejeição: Falha no Schema XML"), false},
+        CasoAguarda{"ConsumoIndevido", 656, QStringLiteral("Rejeição: Consumo Indevido"), false},
+        CasoAguarda{"NaoConsta", 217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), false},
+        CasoAguarda{"ServicoParalisado", 108, QStringLiteral("Serviço Paralisado Momentaneamente"), false},
+        CasoAguarda{"DuplicidadeDeOutraChave", 539, QStringLiteral("Rejeição: Duplicidade com diferença na chave"),
+                    false},
+        CasoAguarda{"Autorizado", 100, QStringLiteral("Autorizado o uso da NF-e"), false},
+        // The reason alone tells nothing under another status.
+        CasoAguarda{"MotivoSemRespostaSobOutroStatus", 225, ProtocoloDFe::MotivoSemResposta(), false}),
+    [](const ::testing::TestParamInfo<CasoAguarda> &i) { return std::string(i.param.nome); });
+
+TEST(MotivoSemResposta, DizQueODocumentoPodeEstarNaSefazEDepoisACausa)
+{
+    EXPECT_EQ(ProtocoloDFe::MotivoSemResposta(),
+              QStringLiteral("Falha na Transmissão: sem resposta da SEFAZ, que pode ter recebido o documento; "
+                             "consultar a chave"));
+    EXPECT_EQ(ProtocoloDFe::MotivoSemResposta(QStringLiteral(" a conexão\ncaiu ")),
+              ProtocoloDFe::MotivoSemResposta() + QStringLiteral(" - a conexão caiu"));
+}
+
 } // namespace

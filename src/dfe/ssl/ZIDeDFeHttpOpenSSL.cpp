@@ -111,6 +111,7 @@ void TDFeHttpOpenSSL::Executar()
     // This request's codes, before any text is built from them.
     m_httpResultCode = r.status;
     m_internalErrorCode = r.ok ? 0 : (r.tempoEsgotado ? ErroInternoTimeOut : r.codigoErro);
+    m_pedidoEnviado = r.pedidoEnviado;
     if (!r.ok) {
         m_erroCurl = r.erro;
         m_falha = r.falha;

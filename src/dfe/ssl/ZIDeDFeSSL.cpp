@@ -280,6 +280,7 @@ QByteArray TDFeSSL::Enviar(const QByteArray &conteudo, const QString &url, const
     // reports no codes rather than the previous request's.
     m_ultimoHttp = 0;
     m_ultimoInterno = 0;
+    m_ultimoPedidoEnviado = false;
     ExigirHTTPS(url);
     if (m_useCertificateHTTP)
         CarregarCertificadoSeNecessario();
@@ -337,7 +338,10 @@ QByteArray TDFeSSL::EnviarPorThread(const QByteArray &conteudo, const QString &u
         sentenca = estado->sentenca;
         m_ultimoHttp = estado->http->HTTPResultCode();
         m_ultimoInterno = estado->http->InternalErrorCode();
+        m_ultimoPedidoEnviado = estado->http->PedidoEnviado();
     } else {
+        // Still on its way when given up: it may have reached the server.
+        m_ultimoPedidoEnviado = true;
         estado->http->Abortar();
         m_threadsAbandonadas.push_back(std::move(t));
     }
@@ -355,6 +359,7 @@ QByteArray TDFeSSL::HTTPGet(const QString &url)
 {
     m_ultimoHttp = 0;
     m_ultimoInterno = 0;
+    m_ultimoPedidoEnviado = false;
     ExigirHTTPS(url);
     TDFeSSLHttpClass &h = http();
     h.Limpar();
@@ -540,6 +545,7 @@ QByteArray TDFeSSL::guardandoCodigos(TDFeSSLHttpClass &h, const std::function<QB
         {
             ssl->m_ultimoHttp = h.HTTPResultCode();
             ssl->m_ultimoInterno = h.InternalErrorCode();
+            ssl->m_ultimoPedidoEnviado = h.PedidoEnviado();
         }
     } codigos{this, h};
     return envio();

@@ -159,6 +159,10 @@ public:
     // The codes of the last Enviar or HTTPGet of this facade (0 when it failed before sending).
     int HTTPResultCode() const;
     int InternalErrorCode() const;
+    // Whether the last Enviar or HTTPGet may have reached the server (TDFeSSLHttpClass::
+    // PedidoEnviado): false only when it failed before anything could leave. A send on
+    // its own thread that was left running past the time-out counts as arrived.
+    bool PedidoEnviado() const { return m_ultimoPedidoEnviado; }
     // Refuses any address of the fiscal transport that is not HTTPS.
     static void ExigirHTTPS(const QString &url);
 
@@ -192,6 +196,7 @@ private:
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass, m_nameSpaceURI, m_caBundle;
     QString m_repositorioConfianca, m_moduloPKCS11;
     int m_ultimoHttp = 0, m_ultimoInterno = 0;
+    bool m_ultimoPedidoEnviado = false;
     TDFeSSLAntesDeAssinar m_antesDeAssinar;
 
     // Shared with the send threads, which may outlive a call (never the facade: the

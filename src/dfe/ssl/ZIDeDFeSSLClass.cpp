@@ -355,6 +355,7 @@ void TDFeSSLHttpClass::ConfigurarConexao()
     m_httpResultCode = 0;
     m_internalErrorCode = 0;
     m_falha = net::FalhaHttp::Nenhuma;
+    m_pedidoEnviado = false;
 }
 
 void TDFeSSLHttpClass::Limpar()
@@ -366,6 +367,7 @@ void TDFeSSLHttpClass::Limpar()
     m_httpResultCode = 0;
     m_internalErrorCode = 0;
     m_falha = net::FalhaHttp::Nenhuma;
+    m_pedidoEnviado = false;
     m_url.clear();
     m_metodo.clear();
     m_soapAction.clear();
@@ -387,10 +389,13 @@ QByteArray TDFeSSLHttpClass::Enviar(const QByteArray &conteudo, const QString &u
     QByteArray resposta;
     bool statusRecusado = false;
     m_falha = net::FalhaHttp::Nenhuma;
+    m_pedidoEnviado = false;
     try {
         m_metodo = metodo;
         m_url = url;
         Executar();
+        // An answer came: the request reached the server.
+        m_pedidoEnviado = true;
         resposta = m_dataResp;
         if (validarStatus && (m_httpResultCode < 200 || m_httpResultCode > 202)) {
             statusRecusado = true;
@@ -398,6 +403,9 @@ QByteArray TDFeSSLHttpClass::Enviar(const QByteArray &conteudo, const QString &u
         }
     } catch (const std::exception &) {
         // The codes and the library's words go to the log; the operator reads what failed.
+        // A back-end that does not tell it: a status received means the request arrived.
+        if (m_httpResultCode != 0)
+            m_pedidoEnviado = true;
         if (statusRecusado)
             m_falha = net::FalhaHttp::StatusHttp;
         else if (m_falha == net::FalhaHttp::Nenhuma)

@@ -209,6 +209,10 @@ public:
     int InternalErrorCode() const { return m_internalErrorCode; }
     // The kind of the last request's failure (Nenhuma after a request that went through).
     net::FalhaHttp Falha() const { return m_falha; }
+    // Whether the last request may have reached the server: it went out on an
+    // established connection, whole or in part, answered or not. False when it failed
+    // before anything could leave.
+    bool PedidoEnviado() const { return m_pedidoEnviado; }
     TDFeSSL *DFeSSL() const { return FpDFeSSL; }
 
 protected:
@@ -216,6 +220,7 @@ protected:
     int m_httpResultCode = 0;
     int m_internalErrorCode = 0;
     net::FalhaHttp m_falha = net::FalhaHttp::Nenhuma;
+    bool m_pedidoEnviado = false;
 
 private:
     QByteArray m_dataReq, m_dataResp;

@@ -100,6 +100,37 @@ QString MotivoSemProtocolo(int cStat)
     return QStringLiteral("Status %1 sem protocolo correspondente; consultar a chave").arg(cStat);
 }
 
+QString MotivoSemResposta(const QString &causa)
+{
+    const QString motivo =
+        QStringLiteral("Falha na Transmissão: sem resposta da SEFAZ, que pode ter recebido o documento; consultar a chave");
+    const QString c = causa.simplified();
+    return c.isEmpty() ? motivo : motivo + QStringLiteral(" - ") + c;
+}
+
+bool AguardaConsulta(int cStat, const QString &xMotivo)
+{
+    // A duplicate: the authority holds a document of this key. 103 to 106: a batch
+    // received, processed or in processing without this document's result.
+    if (cStat == 204 || (cStat >= 103 && cStat <= 106))
+        return true;
+    if (cStat != 0)
+        return false;
+    const QString m = xMotivo.trimmed();
+    return m.startsWith(MotivoSemResposta()) || m == MotivoSemProtocolo(100) || m == MotivoSemProtocolo(150);
+}
+
+bool ChaveDesconhecida(int cStat) { return cStat == 217; }
+
+QString TextoSemDecisaoDaChave(const QString &chave, const QString &resposta, const QString &naoFeito)
+{
+    return QStringLiteral("Este documento foi enviado à SEFAZ e a resposta não chegou: ele pode já estar autorizado.\n"
+                          "A consulta da chave %1 não trouxe uma decisão sobre ele (%2).\n%3: tente de novo em "
+                          "instantes.")
+        .arg(chave, resposta.trimmed().isEmpty() ? QStringLiteral("sem resposta da SEFAZ") : resposta.trimmed(),
+             naoFeito);
+}
+
 } // namespace ProtocoloDFe
 
 QString TProcDFe::Namespace() const

@@ -57,6 +57,30 @@ bool AutorizaODocumento(const TCamposProtocolo &p, int cStat, const TDocumentoDo
 // The reason stored for an answer of status `cStat` (100, 150) whose protocol is
 // not the document's: "Status 100 sem protocolo correspondente; consultar a chave".
 QString MotivoSemProtocolo(int cStat);
+// The reason stored on a document whose request left for the authority and brought
+// back no answer (the connection dropped, the time ran out, an answer that could not
+// be read): "Falha na Transmissão: sem resposta da SEFAZ, que pode ter recebido o
+// documento; consultar a chave", followed by " - " and the cause when one is given.
+// A send also stores it right before its request leaves, so that a program stopped
+// on the way leaves it too.
+QString MotivoSemResposta(const QString &causa = QString());
+// Whether a document stored with status `cStat` and reason `xMotivo` went to the
+// authority and came back without a decision on it, so that the authority may hold
+// it: MotivoSemResposta, an authorisation refused for its protocol (MotivoSemProtocolo
+// of 100 or 150), a duplicate (204), or a batch answer that took the document without
+// deciding on it (103 to 106). Such a document is never built again, replaced or
+// deleted before its key is queried.
+bool AguardaConsulta(int cStat, const QString &xMotivo);
+// A query's answer telling that the authority does not know the key (217): the
+// document never reached it.
+bool ChaveDesconhecida(int cStat);
+// What the operator reads when the query of the key of such a document brought no
+// decision on it (`resposta`: "656 - Consumo Indevido", or why no answer came):
+// "Este documento foi enviado à SEFAZ e a resposta não chegou: ele pode já estar
+// autorizado.\nA consulta da chave <chave> não trouxe uma decisão sobre ele
+// (<resposta>).\n" followed by `naoFeito` ("Nada foi gerado, enviado nem gravado")
+// and ": tente de novo em instantes."
+QString TextoSemDecisaoDaChave(const QString &chave, const QString &resposta, const QString &naoFeito);
 } // namespace ProtocoloDFe
 
 // The processed form of an authorised document: an envelope element (such as

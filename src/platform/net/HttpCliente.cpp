@@ -317,6 +317,13 @@ RespostaHttp HttpCliente::executar(const RequisicaoHttp &req) const
 
     const CURLcode rc = curl_easy_perform(c);
     resp.status = int(statusAtual(c));
+    // The transfer began only once the connection (and its TLS) stood: from then on the
+    // request, or part of it, may have reached the server.
+    long tamanhoPedido = 0;
+    curl_easy_getinfo(c, CURLINFO_REQUEST_SIZE, &tamanhoPedido);
+    curl_off_t inicioTransferencia = 0;
+    curl_easy_getinfo(c, CURLINFO_PRETRANSFER_TIME_T, &inicioTransferencia);
+    resp.pedidoEnviado = rc == CURLE_OK || resp.status > 0 || tamanhoPedido > 0 || inicioTransferencia > 0;
     resp.codigoErro = rc == CURLE_OK ? 0 : int(rc);
     resp.tempoEsgotado = rc == CURLE_OPERATION_TIMEDOUT;
     resp.falha = falhaDoCodigo(rc);

@@ -100,6 +100,11 @@ struct RespostaHttp {
     int codigoErro = 0;           // the transport's code of the failure; 0 when none
     bool tempoEsgotado = false;   // it failed because a time-out ran out
     FalhaHttp falha = FalhaHttp::Nenhuma; // the kind of failure; Nenhuma when ok
+    // The request went out on an established connection, whole or in part: the server
+    // may have received it, answered or not. False only when the exchange ended before
+    // anything of it could leave (refused before the connection, a name that does not
+    // resolve, a connection refused, a TLS handshake that failed or ran out of time).
+    bool pedidoEnviado = false;
     QList<QByteArray> cabecalhos; // the header lines of the last answer, status line first
 };
 

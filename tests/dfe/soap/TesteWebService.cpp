@@ -1,6 +1,7 @@
 #include "Comum.h"
 
 #include "dfe/ZIDeDFeException.h"
+#include "peers/PortaFechada.h"
 #include "peers/SefazFalsa.h"
 #include "peers/TlsLocal.h"
 #include "testutil/Ambiente.h"
@@ -491,3 +492,74 @@ INSTANTIATE_TEST_SUITE_P(
                       ""},
         CasoResultado{"NaoEhXml", "fooResult <fooResult><ret>100</ret></fooResult", ""}),
     [](const ::testing::TestParamInfo<CasoResultado> &i) { return std::string(i.param.nome); });
+
+// Whether a call's request may have reached the authority: true once it left on an
+// established connection, answered or not; false when it stopped before anything left.
+namespace {
+
+enum class Chegada { Respondido, Http500, ConexaoDerrubada, TempoEsgotado, CertificadoExpirado, ServidorDeOutraCA,
+                     PortaFechada };
+
+struct CasoChegada {
+    const char *nome;
+    Chegada caso;
+    bool podeTerChegado;
+};
+
+class PedidoPodeTerChegado : public WebService, public ::testing::WithParamInterface<CasoChegada>
+{
+};
+
+TEST_P(PedidoPodeTerChegado, SoQuandoSaiuPelaConexao)
+{
+    const PortaFechada porta;
+    switch (GetParam().caso) {
+    case Chegada::Respondido: break;
+    case Chegada::Http500: sefaz->responde(Caminho, {500, "<erro>interno</erro>", {}, 0, false}); break;
+    case Chegada::ConexaoDerrubada: {
+        SefazFalsa::Cenario derruba;
+        derruba.derrubaConexao = true;
+        sefaz->responde(Caminho, derruba);
+        break;
+    }
+    case Chegada::TempoEsgotado:
+        sefaz->responde(Caminho, {200, {}, RespostaOk, 0, true});
+        c.Configuracoes().WebServices().setTimeOut(1500);
+        break;
+    case Chegada::CertificadoExpirado: configurar(c, sefaz->url(Caminho), QStringLiteral("expirado.pfx")); break;
+    case Chegada::ServidorDeOutraCA:
+        c.Configuracoes().WebServices().setCaBundle(TlsLocal::compartilhado().outraCa);
+        break;
+    case Chegada::PortaFechada:
+        configurar(c, QStringLiteral("https://127.0.0.1:%1").arg(porta.porta()) + QString::fromUtf8(Caminho));
+        break;
+    }
+    WSStatusTeste ws(&c);
+    try {
+        ws.Executar();
+    } catch (const EZIDeDFeException &) {
+        // Every failure is told as before; whether the request left is asked below.
+    }
+    EXPECT_EQ(ws.PodeTerChegado(), GetParam().podeTerChegado);
+    const bool recebido = !sefaz->requisicoes().isEmpty();
+    EXPECT_EQ(recebido, GetParam().podeTerChegado);
+
+    // The next call, stopped before anything leaves, does not keep this one's word.
+    c.Configuracoes().Certificados().setVerificarValidade(false);
+    c.Configuracoes().Certificados().setSenha(QStringLiteral("senha-errada"));
+    EXPECT_THROW(ws.Executar(), EZIDeDFeException);
+    EXPECT_FALSE(ws.PodeTerChegado());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PedidoPodeTerChegado,
+    ::testing::Values(CasoChegada{"Respondido", Chegada::Respondido, true},
+                      CasoChegada{"Http500", Chegada::Http500, true},
+                      CasoChegada{"ConexaoDerrubadaSemResposta", Chegada::ConexaoDerrubada, true},
+                      CasoChegada{"TempoEsgotadoDepoisDoPedido", Chegada::TempoEsgotado, true},
+                      CasoChegada{"CertificadoExpirado", Chegada::CertificadoExpirado, false},
+                      CasoChegada{"ServidorDeOutraCA", Chegada::ServidorDeOutraCA, false},
+                      CasoChegada{"PortaFechada", Chegada::PortaFechada, false}),
+    [](const ::testing::TestParamInfo<CasoChegada> &i) { return std::string(i.param.nome); });
+
+} // namespace

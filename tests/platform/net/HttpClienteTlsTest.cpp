@@ -3,10 +3,13 @@
 // time-out, aborting from another thread and the answer's header lines.
 #include "platform/net/HttpCliente.h"
 
+#include "peers/PortaFechada.h"
 #include "peers/SefazFalsa.h"
+#include "peers/TlsLocal.h"
 #include "testutil/PkiTeste.h"
 
 #include <QElapsedTimer>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +185,59 @@ TEST_F(HttpClienteTls, QuemSubstituiUmGeradorEsperaOQueAindaCorre)
     sefaz->esperaGeradoresEmCurso();
     EXPECT_TRUE(voltou);
     soltador.join();
+}
+
+// Whether a request may have reached the server: once it left on an established
+// connection, whatever came back; never when the exchange ended before.
+TEST_F(HttpClienteTls, PedidoEnviadoSoDepoisDeAConexaoSeEstabelecer)
+{
+    const net::RespostaHttp respondido = net::HttpCliente(opcoes()).executar(requisicao());
+    ASSERT_TRUE(respondido.ok) << respondido.erro.toStdString();
+    EXPECT_TRUE(respondido.pedidoEnviado);
+
+    SefazFalsa::Cenario derruba;
+    derruba.derrubaConexao = true;
+    sefaz->responde("/derruba", derruba);
+    const net::RespostaHttp derrubado = net::HttpCliente(opcoes()).executar(requisicao("/derruba"));
+    EXPECT_FALSE(derrubado.ok);
+    EXPECT_TRUE(derrubado.pedidoEnviado) << derrubado.erro.toStdString();
+
+    sefaz->responde("/mudo", {200, "x", {}, 0, true});
+    net::OpcoesHttp curto = opcoes();
+    curto.tempoTotalMs = 1500;
+    const net::RespostaHttp esgotado = net::HttpCliente(curto).executar(requisicao("/mudo"));
+    EXPECT_TRUE(esgotado.tempoEsgotado);
+    EXPECT_TRUE(esgotado.pedidoEnviado);
+
+    sefaz->responde("/erro", {503, "fora", {}, 0, false});
+    net::RequisicaoHttp so200 = requisicao("/erro");
+    so200.somente200 = true;
+    const net::RespostaHttp recusado = net::HttpCliente(opcoes()).executar(so200);
+    EXPECT_EQ(recusado.status, 503);
+    EXPECT_TRUE(recusado.pedidoEnviado);
+    EXPECT_EQ(sefaz->requisicoes().size(), 4);
+
+    // Nothing left: a closed port, a server whose certificate is not trusted, a server
+    // that takes the connection and never completes the handshake.
+    const PortaFechada porta;
+    net::RequisicaoHttp fechada = requisicao();
+    fechada.url = QStringLiteral("https://127.0.0.1:%1/ws").arg(porta.porta());
+    const net::RespostaHttp recusada = net::HttpCliente(opcoes()).executar(fechada);
+    EXPECT_FALSE(recusada.ok);
+    EXPECT_FALSE(recusada.pedidoEnviado);
+
+    net::OpcoesHttp outraCa = opcoes();
+    outraCa.caBundle = TlsLocal::compartilhado().outraCa;
+    const net::RespostaHttp naoConfiavel = net::HttpCliente(outraCa).executar(requisicao());
+    EXPECT_FALSE(naoConfiavel.ok);
+    EXPECT_FALSE(naoConfiavel.pedidoEnviado);
+
+    QTcpServer calado;
+    ASSERT_TRUE(calado.listen(QHostAddress::LocalHost));
+    net::RequisicaoHttp semTls = requisicao();
+    semTls.url = QStringLiteral("https://127.0.0.1:%1/ws").arg(calado.serverPort());
+    const net::RespostaHttp semAperto = net::HttpCliente(curto).executar(semTls);
+    EXPECT_TRUE(semAperto.tempoEsgotado);
+    EXPECT_FALSE(semAperto.pedidoEnviado);
+    EXPECT_EQ(sefaz->requisicoes().size(), 4);
 }

@@ -714,5 +714,31 @@ TEST_F(EnvioSemResposta, ContingenciaEmiteANFCeSemConsultar)
     EXPECT_TRUE(pedidos("/c").isEmpty());
 }
 
+// An NF-e in contingency is built on the contingency server without a query; a server
+// stored as something that is not a number stops that build. The note whose first send
+// may be at the authority keeps what tells it so (the cause is only told), so that out
+// of contingency its key is still queried before anything is built.
+TEST_F(EnvioSemResposta, ContingenciaQueNaoGeraNaoApagaADuvida)
+{
+    const int id = emDuvida(55);
+    const QStringList antes = linha(id);
+    term.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S("RS"));
+    term.config->setNF_Contigencia(true);
+    const QString dito = transmiteNaLista(id, 55);
+    EXPECT_TRUE(dito.contains(S("A NF-e não foi gerada e ficou pendente"))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(S("NF_SERVIDOR_OFFLINE"))) << dito.toStdString();
+    EXPECT_EQ(linha(id), antes);
+    EXPECT_EQ(pedidos("/a").size(), 1);
+    EXPECT_TRUE(pedidos("/c").isEmpty());
+
+    term.config->setNF_Contigencia(false);
+    consultaDaAutoridadeQueGuarda();
+    transmiteNaLista(id, 55);
+    EXPECT_EQ(pedidos("/c").size(), 1);
+    EXPECT_EQ(pedidos("/a").size(), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(digestDe(col(id, "XML").asString()), digestDe(antes[4]));
+}
+
 } // namespace semresposta
 } // namespace

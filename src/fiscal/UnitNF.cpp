@@ -14,7 +14,6 @@
 #include "nfe/webservices/ZIDeNFeWebServices.h"
 #include "platform/core/Literais.h"
 
-#include <QBuffer>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -451,7 +450,7 @@ void TFormNF::btnTransmitirClick()
     const int id = linhaInt("ID"), lido = linhaInt("CSTAT");
     if (NotaBloqueada(lido))
         return;
-    bool naoGerada = false, alterada = false;
+    bool naoGerada = false, encerrada = false;
     QString causa;
     {
         TFiscal f;
@@ -464,22 +463,18 @@ void TFormNF::btnTransmitirClick()
             throw;
         }
         // A row another terminal changed meanwhile, or one the authority settled
-        // (whatever this list showed): the operator was told; the list shows it as it
-        // is now, and nothing follows.
-        alterada = f.AlteradaEmOutroTerminal || f.RecusouNotaDecidida;
-        // A build that failed stored no XML and left its cause in XMOTIVO (a note
-        // whose key has left the shop is never built: TransmitirNF said why; the row
-        // it read tells it).
-        if (!alterada && f.CSTAT == 0 && TFiscal::ChaveEntregue(f.EstadoLido) == 0) {
-            QBuffer xml;
-            xml.open(QIODevice::ReadWrite);
-            f.ID_NF = id;
-            naoGerada = !f.CarregarXML(xml);
-        }
+        // (whatever this list showed), or a document that may be at the authority
+        // whose key was queried on this press without a decision: the operator was
+        // told; the list shows the row as it is now, and nothing follows (no second
+        // query of that key).
+        encerrada = f.AlteradaEmOutroTerminal || f.RecusouNotaDecidida || f.ConsultaSemDecisao;
+        // A build that stopped sent nothing and left its cause in XMOTIVO, whatever
+        // document the row stored before.
+        naoGerada = f.GeracaoInterrompida;
         causa = f.XMOTIVO;
         AtualizarLista(id);
     }
-    if (alterada)
+    if (encerrada)
         return;
     // A note that could not be built has nothing to query: the operator gets the cause.
     if (naoGerada) {
@@ -657,6 +652,16 @@ void TFormNF::btnClonarClick(QPushButton *origem)
     if (acao == acEditar && !TFiscal::MotivoNotaEntregue(status).isEmpty()) {
         TQVBase::Aviso(TFiscal::MotivoNotaEntregue(status));
         return;
+    }
+    // Nor one whose document may be at the authority, before its key is queried (the
+    // row as stored now: another terminal may have sent it since the list loaded).
+    if (acao == acEditar) {
+        TFiscal f;
+        f.ID_NF = id;
+        if (TFiscal::AguardaConsulta(f.LerEstado())) {
+            TQVBase::Aviso(TFiscal::MotivoAguardaConsulta());
+            return;
+        }
     }
     QVariantMap r;
     TRegistroFormularios::abre(S("TFormNF_2"), this, {{S("Acao"), int(acao)}, {S("ID_NF"), id}, {S("Modelo"), Modelo()}},

@@ -444,6 +444,7 @@ void TFormNF_2::CarregarNota()
     m_serieCarregada = f.SERIE;
     m_numeroCarregado = f.NNF;
     m_cstat = f.CSTAT;
+    m_aguardaConsulta = TFiscal::AguardaConsulta(f.LerEstado());
     AtualizarTotais();
     MostrarCliente();
 }
@@ -825,7 +826,8 @@ void TFormNF_2::AtualizaNumeracao(int modelo, int serie, int numero)
 
 bool TFormNF_2::recusaNotaEntregue()
 {
-    const QString motivo = TFiscal::MotivoNotaEntregue(m_cstat);
+    const QString motivo =
+        m_aguardaConsulta ? TFiscal::MotivoAguardaConsulta() : TFiscal::MotivoNotaEntregue(m_cstat);
     if (motivo.isEmpty())
         return false;
     TQVBase::Aviso(motivo);
@@ -898,6 +900,10 @@ bool TFormNF_2::btnSalvarClick(bool completo)
             recusa = TFiscal::MotivoNotaEntregue(TFiscal::ChaveEntregue(guardado));
         if (recusa.isEmpty())
             recusa = TFiscal::MotivoNotaDecidida(guardado.CSTAT);
+        // Nor a document another terminal sent without an answer since this screen
+        // opened: the authority may hold it.
+        if (recusa.isEmpty() && TFiscal::AguardaConsulta(guardado))
+            recusa = TFiscal::MotivoAguardaConsulta();
         if (recusa.isEmpty() && f.NumeroOcupado())
             recusa = S("O número ") + QString::number(numero) + S(" da série ") + QString::number(serie)
                      + S(" já pertence a outra nota do modelo ") + QString::number(modelo)

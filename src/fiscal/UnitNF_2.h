@@ -116,8 +116,9 @@ private:
     // In administrator mode, the model's counter and series follow a number or
     // series changed by hand (see the class comment).
     void AtualizaNumeracao(int modelo, int serie, int numero);
-    // A note whose XML has left the shop (TFiscal::MotivoNotaEntregue) is never
-    // built again: the operator is told why; true when refused.
+    // A note whose XML has left the shop (TFiscal::MotivoNotaEntregue), or whose
+    // document may be at the authority (TFiscal::AguardaConsulta), is never built
+    // again here: the operator is told why; true when refused.
     bool recusaNotaEntregue();
     // The caption of a text box, as the operator reads it in messages.
     QString nomeCampo(const QLineEdit *caixa) const;
@@ -135,6 +136,7 @@ private:
     Currency m_totalNota, m_totalPagamentos, m_restante;
     int m_serieCarregada = 0, m_numeroCarregado = 0;
     int m_cstat = 0; // the status of the note as loaded
+    bool m_aguardaConsulta = false; // the note as loaded may be at the authority
 
     TMemDataset BufPagamentos;
     GradeDados m_grade;

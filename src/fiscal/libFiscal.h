@@ -38,8 +38,9 @@ struct TEmailDocumento;
 // and its SQL.
 //
 // Status values kept in NF.CSTAT: 0 built and stored, not authorised (also a
-// send without answer, reason "Falha na Transmissão"); 98 key registered by
-// hand; 99 NFC-e issued in contingency, not yet sent; 100 authorised;
+// send without answer, reason "Falha na Transmissão", or, when its request may have
+// reached the authority, ProtocoloDFe::MotivoSemResposta: see AguardaConsulta);
+// 98 key registered by hand; 99 NFC-e issued in contingency, not yet sent; 100 authorised;
 // 101 cancelled; 102 number voided; 206 and 302 (denied) drop the sale link;
 // 526 too old to query; 539 rejected, the reason carries another key; any
 // other value is the tax authority's answer as received.
@@ -166,6 +167,15 @@ public:
     // Cancelada!" for 151 and 155, "NF com uso denegado!" for a denial; empty for
     // any other status.
     static QString MotivoNotaDecidida(int cstat);
+    // Whether the document of a row in state `estado` went to the authority and came
+    // back without a decision on it (ProtocoloDFe::AguardaConsulta: no answer, an
+    // authorisation refused for its protocol, a duplicate, a batch without its
+    // result), the row not settled: the authority may hold it, so it is never built
+    // again, replaced or deleted before its key is queried.
+    static bool AguardaConsulta(const TEstadoNF &estado);
+    // Why such a row is not edited nor built again from the editor: it sends the
+    // operator to "Transmitir" or "Consultar" on the NF list first.
+    static QString MotivoAguardaConsulta();
     bool SalvarCabecalho();
     void DefinirCliente();
     // True when another NF (not ID_NF) of Modelo and SERIE already holds NNF.
@@ -356,9 +366,26 @@ public:
     // any note. An NFC-e issued in contingency is stored with 99 and printed without
     // any call. A send that fails is stored as 0 "Falha na Transmissão" with its
     // cause.
-    // A build that fails (a field the schema refuses, no certificate…) stores the
-    // cause on the row as 0 "Falha na geração: …" (RegistrarPendencia) and
-    // leaves the XML empty; the next issue builds the note again from its rows.
+    // A build that fails (a field the schema refuses, no certificate, a contingency
+    // server that cannot be read…) stores the cause on the row as 0 "Falha na geração:
+    // …" (RegistrarPendencia; the document stored before, if any, stays) and sets
+    // GeracaoInterrompida: nothing was sent. The next issue builds the note again from
+    // its rows. Over a row whose document may be at the authority the cause is only
+    // kept in XMOTIVO: the row keeps what tells the doubt.
+    // A row built from its rows whose document went to the authority without a
+    // decision on it (AguardaConsulta), with the contingency switch off, is not built
+    // before one query of the key of its stored document: the authorisation with
+    // that document's protocol is stored as a query stores it and printed as after a
+    // send; a cancellation or a denial is stored; the authority's word that it does
+    // not know the key (217) lets the build go on; anything else (no answer, 656,
+    // another document's protocol…) builds, sends and writes nothing, the operator is
+    // told (ProtocoloDFe::TextoSemDecisaoDaChave) and ConsultaSemDecisao is set.
+    // Right before the request of a note built here leaves, the row is marked as
+    // sent without answer (0, ProtocoloDFe::MotivoSemResposta, the key and the document
+    // as signed): a program stopped during the call leaves that mark. A send that
+    // brings back no status stores that reason with its cause when the request may
+    // have reached the authority (TDFeWebService::PodeTerChegado), else 0 "Falha na
+    // Transmissão: <cause>".
     // Every write goes only over the state the road read at its start (or left by
     // its own previous write): when another terminal has changed the row meanwhile
     // (printed the draft, sent it, built it again), nothing more is written or sent
@@ -373,6 +400,10 @@ public:
     // (and printed when authorised); false for any other document.
     bool EmitirPendenteSemXML();
     // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
+    // Over a row whose document may be at the authority (AguardaConsulta) a query's
+    // answer is stored only when it is a decision on the key (an authorisation with
+    // the document's protocol, a cancellation, a denial) or 217; any other answer is
+    // told with what the row holds, and the row keeps it.
     // An authorisation (100, 150) counts only with the protocol of this very document
     // (its key, digest and environment; a key queried without its document: that key
     // in the configured environment): otherwise it is stored as 0 with the reason
@@ -532,8 +563,12 @@ public:
     // Deletes NF ID_NF only while it still holds `lido`, the state its deletion was
     // decided on before the operator's question, and the rules decided again on the
     // locked row still let it go: a key the customer holds (ChaveEntregue 99) and a
-    // settled note (MotivoNotaDecidida) are refused with their reason. True when
-    // deleted (MoverEstado tells the rest).
+    // settled note (MotivoNotaDecidida) are refused with their reason. A row whose
+    // document may be at the authority (AguardaConsulta) goes only after one query of
+    // its key answers that the authority does not know it (217): an authorisation with
+    // the document's protocol is stored and printed as after a send, a cancellation or
+    // a denial stored, and the row stays; any other answer deletes and writes nothing
+    // (the operator is told). True when deleted (MoverEstado tells the rest).
     bool ExcluirNF(const TEstadoNF &lido);
     // Why a row in state `estado` may not be deleted (a key the customer holds, a
     // settled note); empty when it may.
@@ -631,6 +666,13 @@ public:
     // (NotaDecidida), whatever status its caller passed: nothing was built, sent or
     // written and the operator was told what the row holds. Cleared at its start.
     bool RecusouNotaDecidida = false;
+    // Set by TransmitirNF when the build of the note stopped (GerarNFe failed: the
+    // cause is in XMOTIVO): nothing was sent nor queried. Cleared at its start.
+    bool GeracaoInterrompida = false;
+    // Set by TransmitirNF when the query of the key of a document that may be at the
+    // authority brought no decision on it: nothing was built, sent or written, and the
+    // operator was told. Cleared at its start.
+    bool ConsultaSemDecisao = false;
 
 private:
     // The bare object, before the defaults.
@@ -651,13 +693,31 @@ private:
     // The stores of TransmitirNF, each over the state it is given.
     bool gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const QString &chaveReserva,
                       const QString &causa);
-    void gravaPendencia(const TEstadoNF &lido, const QString &causa);
-    // A note the authority settled, read as `lido`, stays as it is, and is told as the
-    // row holds it now: CSTAT, XMOTIVO, NPROT and CHAVE take what it holds, and the
-    // operator reads `antes`, the settled status's word ("NF já Transmitida!"),
+    // The cause of a build that failed over the row as read; with `manterDuvida` (a
+    // row whose document may be at the authority) nothing is written, XMOTIVO only
+    // receives the cause.
+    void gravaPendencia(const TEstadoNF &lido, const QString &causa, bool manterDuvida);
+    // A note the authority settled (or whose document may be at the authority,
+    // AguardaConsulta), read as `lido`, stays as it is, and is told as the row holds it
+    // now: CSTAT, XMOTIVO, NPROT and CHAVE take what it holds, and the operator reads
+    // `antes`, the settled status's word ("NF já Transmitida!"; for a row in doubt,
+    // that it may already be authorised),
     // "Situação gravada: <what it holds>" and `depois`; first, when another terminal
     // changed the row since it was read, that it did (AlteradaEmOutroTerminal set).
     void mantemNotaDecidida(const TEstadoNF &lido, const QString &antes, const QString &depois);
+    // What one query of the key of the document stored on a row in doubt (`lido`,
+    // AguardaConsulta) said of it.
+    enum class TRespostaDaChave {
+        Autorizada,   // the authorisation of that very document: stored (and a 100 printed)
+        Decidida,     // a cancellation, a denial: stored
+        Desconhecida, // 217: the authority does not know the key; nothing stored
+        SemDecisao,   // anything else (no answer, 656, another document's protocol…): told
+    };
+    // Queries it once (the query's failure is SemDecisao) and acts on the answer as
+    // TRespostaDaChave says; `naoFeito` ends the operator's text of SemDecisao
+    // ("Nada foi gerado, enviado nem gravado"). A store that found the row changed at
+    // another terminal sets AlteradaEmOutroTerminal. Modelo becomes the document's.
+    TRespostaDaChave consultaADuvida(const TEstadoNF &lido, const QString &naoFeito);
     void ratear(int idNF, const QString &coluna, Currency valor, const QString &erro);
 
     TDataModulo *m_dm;

@@ -5,6 +5,7 @@
 
 #include "database/QVDB.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 
 #include <QHash>
 
@@ -181,6 +182,19 @@ QString TFiscal::MotivoNotaDecidida(int cstat)
     case 110: case 205: case 301: case 302: case 303: return QStringLiteral("NF com uso denegado!");
     default: return MotivoNotaFechada(cstat);
     }
+}
+
+bool TFiscal::AguardaConsulta(const TEstadoNF &estado)
+{
+    return estado.existe && !NotaDecidida(estado.CSTAT)
+           && ProtocoloDFe::AguardaConsulta(estado.CSTAT, estado.XMOTIVO);
+}
+
+QString TFiscal::MotivoAguardaConsulta()
+{
+    return QStringLiteral("Esta NF foi enviada à SEFAZ e a resposta não chegou: ela pode já estar autorizada e não pode "
+                          "ser alterada nem gerada de novo antes de a chave ser consultada.\rUse \"Transmitir\" ou "
+                          "\"Consultar\" na lista de notas fiscais para trazer a decisão da SEFAZ sobre ela.");
 }
 
 bool TFiscal::SalvarCabecalho()

@@ -15,6 +15,11 @@ namespace {
 const QString AlteradaEmOutroTerminalTexto =
     QStringLiteral("Esta NF foi alterada em outro terminal enquanto esta operação aguardava: nada foi gravado.");
 
+// The word of a row whose document went to the authority without a decision on it.
+const QString TextoAguardaDecisao =
+    QStringLiteral("Esta NF foi enviada à SEFAZ e a resposta não chegou: ela pode já estar autorizada, e só uma decisão "
+                   "da SEFAZ sobre a chave (ou a resposta de que não a conhece) é gravada sobre ela.");
+
 // What a row the authority settled holds, for the operator.
 QString situacaoGuardada(const TFiscal::TEstadoNF &e)
 {
@@ -146,7 +151,10 @@ void TFiscal::mantemNotaDecidida(const TEstadoNF &lido, const QString &antes, co
     XMOTIVO = e.XMOTIVO;
     NPROT = e.NPROT;
     CHAVE = e.CHAVE;
-    TQVBase::Aviso((alterada ? AlteradaEmOutroTerminalTexto + QStringLiteral("\r") : QString()) + antes
-                   + MotivoNotaDecidida(e.CSTAT) + QStringLiteral("\rSituação gravada: ") + situacaoGuardada(e)
-                   + depois);
+    // The word of the row as it stands: settled, or sent without a decision on it.
+    const QString situacao = NotaDecidida(e.CSTAT) ? MotivoNotaDecidida(e.CSTAT)
+                             : AguardaConsulta(e)   ? TextoAguardaDecisao
+                                                    : QString();
+    TQVBase::Aviso((alterada ? AlteradaEmOutroTerminalTexto + QStringLiteral("\r") : QString()) + antes + situacao
+                   + QStringLiteral("\rSituação gravada: ") + situacaoGuardada(e) + depois);
 }

@@ -294,6 +294,12 @@ QString TFiscal::MotivoNaoExcluir(const TEstadoNF &estado)
 
 bool TFiscal::ExcluirNF(const TEstadoNF &lido)
 {
+    // A document that went to the authority without a decision on it may be
+    // authorised there: the row goes only once the authority says it does not know
+    // its key (one query; its decision, when it has one, is stored instead).
+    if (MotivoNaoExcluir(lido).isEmpty() && AguardaConsulta(lido)
+        && consultaADuvida(lido, QStringLiteral("Nada foi excluído")) != TRespostaDaChave::Desconhecida)
+        return false;
     // The operator confirmed the deletion of the row as it was read before the
     // question; another terminal may have printed or sent it while the question was
     // open. The rules are decided again on the locked row.

@@ -37,6 +37,30 @@ void imprime(TZIDeNFe &nfe)
     }
 }
 
+// The printout of a model (the DANFE of an NF-e, the receipt of an NFC-e), set up from
+// the print settings and linked to a component while it lives.
+struct ImpressaoDoModelo {
+    TZIDeNFe &nfe;
+    std::unique_ptr<TZIDeNFeDANFeRL> danfe;
+    std::unique_ptr<TZIDeNFeDANFCeFortes> cupom;
+
+    ImpressaoDoModelo(TFiscal &f, TZIDeNFe &componente, int modelo) : nfe(componente)
+    {
+        if (modelo == 55) {
+            danfe = std::make_unique<TZIDeNFeDANFeRL>();
+            f.ConfigurarDANFE(*danfe);
+            nfe.SetDANFE(danfe.get());
+        } else {
+            cupom = std::make_unique<TZIDeNFeDANFCeFortes>();
+            f.ConfigurarDANFCe(*cupom);
+            nfe.SetDANFE(cupom.get());
+        }
+    }
+    ~ImpressaoDoModelo() { nfe.SetDANFE(nullptr); }
+    ImpressaoDoModelo(const ImpressaoDoModelo &) = delete;
+    ImpressaoDoModelo &operator=(const ImpressaoDoModelo &) = delete;
+};
+
 // Answers in which the authority decided on the note itself: authorised,
 // denied, cancelled. Any other answer (no answer, 217 not found, a refusal of the
 // send such as the duplicity 204) leaves a note whose key has left the shop as it was.
@@ -194,15 +218,25 @@ QString TFiscal::AvisoRespTec(TConfig &cfg)
 
 void TFiscal::RegistrarPendencia(const QString &causa)
 {
-    gravaPendencia(estadoDaLeitura(), causa);
+    const TEstadoNF lido = estadoDaLeitura();
+    gravaPendencia(lido, causa, AguardaConsulta(lido));
 }
 
-void TFiscal::gravaPendencia(const TEstadoNF &lido, const QString &causa)
+void TFiscal::gravaPendencia(const TEstadoNF &lido, const QString &causa, bool manterDuvida)
 {
     // The whole text goes to the log; the row keeps what the operator needs to
     // put the note right (the first lines), and the caller tells the cashier.
     TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(ID_NF), causa, QStringLiteral("TFiscal::TransmitirNF"));
     const QString motivo = FalhaGeracao + causa.simplified();
+    // A row whose document may be at the authority keeps what tells it so (a cause
+    // stored over it would pass the document for a draft never sent): the cause is
+    // only handed to the caller.
+    if (manterDuvida) {
+        CSTAT = lido.CSTAT;
+        NPROT = lido.NPROT;
+        XMOTIVO = motivo;
+        return;
+    }
     // Over the row as the failed build found it only: a row another terminal has
     // printed or sent meanwhile is no draft to put back.
     if (!MoverEstado(
@@ -321,8 +355,15 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
         CSTAT = 99;
         XMOTIVO = MotivoContingencia;
     }
-    if (modo >= 1 && modo <= 3 && CSTAT == 0)
-        XMOTIVO = causa.isEmpty() ? FalhaTransmissao : FalhaTransmissao + QStringLiteral(": ") + causa;
+    if (modo >= 1 && modo <= 3 && CSTAT == 0) {
+        // A send whose request may have reached the authority (it left on a connection
+        // that stood, answered or not) may have been authorised there: its reason says
+        // so, and the document is not built again before its key is queried.
+        if (modo == 1 && nfe.WebServices().Enviar().PodeTerChegado())
+            XMOTIVO = ProtocoloDFe::MotivoSemResposta(causa);
+        else
+            XMOTIVO = causa.isEmpty() ? FalhaTransmissao : FalhaTransmissao + QStringLiteral(": ") + causa;
+    }
     CHAVE = temNota ? nfe.NotasFiscais().Items(0)->NFe().infNFe.Id.mid(3, 44) : chaveReserva;
     // An authorisation (100, 150) counts only with the protocol of this very document:
     // its key, its digest and its environment (a key queried without a stored
@@ -354,6 +395,17 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
                                  : modo == 2 ? QStringLiteral("\rResposta da consulta, não gravada: ") + dito
                                              : QString();
         mantemNotaDecidida(lido, QString(), resposta);
+        return false;
+    }
+    // A note built here whose document went to the authority without a decision on it
+    // keeps what tells it so until the authority decides on its key or says it does
+    // not know it: any other answer of a query (656, 526, another document's protocol,
+    // none) is told with what the row holds, and the row keeps its status, reason, key
+    // and document.
+    if (modo == 2 && marca == 0 && AguardaConsulta(lido) && !decideANota(CSTAT)
+        && !ProtocoloDFe::ChaveDesconhecida(CSTAT)) {
+        const QString dito = CSTAT != 0 ? QString::number(CSTAT) + QStringLiteral(" - ") + XMOTIVO.trimmed() : XMOTIVO;
+        mantemNotaDecidida(lido, QString(), QStringLiteral("\rResposta da consulta, não gravada: ") + dito);
         return false;
     }
     // An answer that does not decide on a note whose key has left the shop is told
@@ -415,6 +467,8 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
 {
     AlteradaEmOutroTerminal = false;
     RecusouNotaDecidida = false;
+    GeracaoInterrompida = false;
+    ConsultaSemDecisao = false;
     if (modelo == 0)
         return;
     TConfig &cfg = config();
@@ -457,6 +511,24 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         TQVBase::Aviso(QStringLiteral("O sistema se encontra em modo de \"CONTINGÊNCIA\", favor entrar em contato com "
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
+    }
+    // A note built from its rows whose document went to the authority and came back
+    // without a decision on it may be authorised there: a new build (another dhEmi,
+    // another digest, the same key) would be refused as a duplicate and would replace
+    // the document the authority holds. Its key is queried first, once. In
+    // contingency the counter hands the receipt over as today: the authority's word on
+    // the first send comes back through the duplicate's key.
+    bool duvida = marca == 0 && AguardaConsulta(lido);
+    if (duvida && !cfg.NF_Contigencia()) {
+        const TRespostaDaChave resposta =
+            consultaADuvida(lido, QStringLiteral("Nada foi gerado, enviado nem gravado"));
+        Modelo = modelo;
+        if (resposta != TRespostaDaChave::Desconhecida) {
+            ConsultaSemDecisao = resposta == TRespostaDaChave::SemDecisao;
+            return;
+        }
+        // The authority does not know the key: the document never reached it.
+        duvida = false;
     }
     // Before anything is built (an incomplete group may not even pass the schema):
     // the issuer's state would refuse the document without the responsible technician.
@@ -503,7 +575,8 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
                 detalhe = nfe.NotasFiscais().Items(0)->ErroValidacaoCompleto();
             if (!detalhe.isEmpty())
                 TQVBase::GravaLogErro(QStringLiteral("NF %1").arg(idNF), detalhe, QStringLiteral("Validação"));
-            gravaPendencia(lido, QString::fromUtf8(e.what()));
+            GeracaoInterrompida = true;
+            gravaPendencia(lido, QString::fromUtf8(e.what()), duvida);
             return;
         }
         gravaRetorno(nfe, 0, lido, QString(), QString());
@@ -517,32 +590,39 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
             nfe.Configuracoes().Geral().setFormaEmissao(TZIDeTipoEmissao::teOffLine);
     }
     // The printout of the model, set up from the print settings and linked to the component.
-    std::unique_ptr<TZIDeNFeDANFeRL> danfe;
-    std::unique_ptr<TZIDeNFeDANFCeFortes> cupom;
-    if (modelo == 55) {
-        danfe = std::make_unique<TZIDeNFeDANFeRL>();
-        ConfigurarDANFE(*danfe);
-        nfe.SetDANFE(danfe.get());
-    } else {
-        cupom = std::make_unique<TZIDeNFeDANFCeFortes>();
-        ConfigurarDANFCe(*cupom);
-        nfe.SetDANFE(cupom.get());
-    }
+    const ImpressaoDoModelo impressao(*this, nfe, modelo);
     if (modelo == 65 && cfg.NF_Contigencia() && !chaveEntregue) {
         gravaRetorno(nfe, 3, atual, QString(), QString());
         if (AlteradaEmOutroTerminal)
             return;
         // Offline the receipt goes in two copies: the consumer's, then the establishment's.
-        cupom->ViaConsumidor = true;
+        impressao.cupom->ViaConsumidor = true;
         imprime(nfe);
-        cupom->ViaConsumidor = false;
+        impressao.cupom->ViaConsumidor = false;
         imprime(nfe);
         return;
     }
     // Decided again right before the call: the document goes only while the row
-    // still holds what this road read or stored.
-    if (!MoverEstado(atual, {}, RefazerTransmissao))
+    // still holds what this road read or stored. A note built here is marked as sent
+    // without answer in the same move, before its request leaves: should the program
+    // stop during the call, the row still tells that the authority may hold it.
+    std::function<void()> marcaEnvio;
+    if (!chaveEntregue) {
+        const NotaFiscal &enviada = *nfe.NotasFiscais().Items(0);
+        marcaEnvio = [&] {
+            dm().Comando(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = 0, XMOTIVO = :XMOTIVO, NPROT = :NPROT, "
+                                        "XML = :XML WHERE ID = :ID"),
+                         {{"CHAVE", enviada.NFe().infNFe.Id.mid(3, 44)},
+                          {"XMOTIVO", ProtocoloDFe::MotivoSemResposta()},
+                          {"NPROT", QString()},
+                          {"XML", enviada.XMLOriginal()},
+                          {"ID", ID_NF}},
+                         QStringLiteral("Erro ao salvar retorno!\r"));
+        };
+    }
+    if (!MoverEstado(atual, marcaEnvio, RefazerTransmissao))
         return;
+    atual = EstadoLido;
     QString causa;
     try {
         nfe.WebServices().Enviar().Limpar();
@@ -561,6 +641,73 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     else if (chaveEntregue && CSTAT == marca)
         TQVBase::Aviso(QStringLiteral("A %1 não foi transmitida e continua com a sua chave, pendente:\n%2")
                            .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"), XMOTIVO));
+}
+
+TFiscal::TRespostaDaChave TFiscal::consultaADuvida(const TEstadoNF &lido, const QString &naoFeito)
+{
+    AlteradaEmOutroTerminal = false;
+    // The stored document, the one that went to the authority: only its own protocol
+    // authorises it.
+    TZIDeNFe nfe;
+    QString chave = lido.CHAVE.trimmed();
+    QString resposta; // what came, for the operator, when it decides nothing
+    TRespostaDaChave r = TRespostaDaChave::SemDecisao;
+    try {
+        const NotaFiscal *nota = nullptr;
+        if (!lido.XML.isEmpty()) {
+            QBuffer buf;
+            buf.open(QIODevice::ReadWrite);
+            buf.write(lido.XML.toUtf8());
+            if (nfe.NotasFiscais().LoadFromStream(buf) && nfe.NotasFiscais().Count() > 0)
+                nota = nfe.NotasFiscais().Items(0);
+        }
+        if (nota) {
+            chave = nota->NumID();
+            Modelo = nota->NFe().ide.mod;
+        }
+        ConfigurarNFe(nfe);
+        if (nota)
+            nfe.Consultar();
+        else
+            nfe.Consultar(chave);
+        const TNFeConsulta &c = nfe.WebServices().Consulta();
+        if (c.cStat == 100 || c.cStat == 150) {
+            if (ProtocoloDFe::AutorizaODocumento(c.protNFe(), c.cStat, documentoDaResposta(nfe, chave)))
+                r = TRespostaDaChave::Autorizada;
+        } else if (decideANota(c.cStat)) {
+            r = TRespostaDaChave::Decidida;
+        } else if (ProtocoloDFe::ChaveDesconhecida(c.cStat)) {
+            r = TRespostaDaChave::Desconhecida;
+        }
+        if (c.cStat != 0)
+            resposta = QString::number(c.cStat) + QStringLiteral(" - ") + c.xMotivo.trimmed();
+        if (r == TRespostaDaChave::SemDecisao && (c.cStat == 100 || c.cStat == 150))
+            resposta += QStringLiteral(", com um protocolo que não é o deste documento");
+    } catch (const std::exception &e) {
+        // No answer (or none that could be read): no decision. The operator reads why.
+        resposta = TQVBase::TextoDoErro(e, QStringLiteral("NF %1 (consulta da chave)").arg(ID_NF));
+    }
+    switch (r) {
+    case TRespostaDaChave::Autorizada:
+    case TRespostaDaChave::Decidida:
+        // Stored as a query stores the authority's decision; an authorisation is
+        // printed as after a send.
+        if (gravaRetorno(nfe, 2, lido, chave, QString()) && r == TRespostaDaChave::Autorizada && CSTAT == 100) {
+            const ImpressaoDoModelo impressao(*this, nfe, Modelo);
+            imprime(nfe);
+        }
+        break;
+    case TRespostaDaChave::Desconhecida:
+        break;
+    case TRespostaDaChave::SemDecisao:
+        CSTAT = lido.CSTAT;
+        XMOTIVO = lido.XMOTIVO;
+        NPROT = lido.NPROT;
+        CHAVE = lido.CHAVE;
+        TQVBase::Aviso(ProtocoloDFe::TextoSemDecisaoDaChave(chave, resposta, naoFeito));
+        break;
+    }
+    return r;
 }
 
 void TFiscal::ConsultarNF()
@@ -620,7 +767,8 @@ void TFiscal::ConsultarChave(const QString &chave)
     const TNFeConsulta &c = nfe.WebServices().Consulta();
     const QString motivo = QStringLiteral("Chave %1 consultada: %2 - %3; o XML guardado é de outra chave")
                                .arg(chave, QString::number(c.cStat), c.xMotivo.trimmed());
-    if (lido.existe && NotaDecidida(lido.CSTAT)) {
+    // Nor over a row whose own document may be at the authority: its reason tells that.
+    if (lido.existe && (NotaDecidida(lido.CSTAT) || AguardaConsulta(lido))) {
         mantemNotaDecidida(lido, QString(), QStringLiteral("\rResposta da consulta, não gravada: ") + motivo);
         return;
     }

@@ -273,21 +273,26 @@ TEST_F(CaixaNFCe, AutoridadeForaDoArGuardaAVendaEANotaComACausaEAvisaOCaixa)
     EXPECT_TRUE(impressos.isEmpty());
 
     // Sent again, to a name that does not resolve and to the authority answering 500.
+    // The request that reached the authority and brought back an error may have been
+    // taken there: its reason says so (and sends to query the key).
     const int idNF = daVenda(venda, "ID").asInteger();
     struct Caso {
         const char *nome;
         QByteArray url;
         QString tecnico;
         QString frase;
+        QString prefixo;
     };
     sefaz->responde("/a", {500, "<erro/>", {}, 0, false});
     const Caso casos[] = {
         {"nome que nao existe", "https://sefaz-nfce.invalid/a", S("Erro Interno: 6"),
          S("Sem comunicação com o serviço da SEFAZ: o endereço do serviço não foi encontrado. Verifique a conexão "
-           "com a internet.")},
+           "com a internet."),
+         falha},
         {"autoridade responde 500", sefaz->url("/a").toUtf8(), S("Erro HTTP: 500"),
          S("O serviço da SEFAZ respondeu com erro (HTTP 500) e não processou o pedido. Tente de novo em alguns "
-           "minutos; se persistir, o serviço pode estar fora do ar.")},
+           "minutos; se persistir, o serviço pode estar fora do ar."),
+         S("Falha na Transmissão: sem resposta da SEFAZ, que pode ter recebido o documento; consultar a chave - ")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -301,7 +306,7 @@ TEST_F(CaixaNFCe, AutoridadeForaDoArGuardaAVendaEANotaComACausaEAvisaOCaixa)
         TFiscal f(term.dm.get(), term.config.get());
         f.TransmitirNF(idNF, 65, 0);
         EXPECT_EQ(daVenda(venda, "CSTAT").asInteger(), 0);
-        EXPECT_EQ(daVenda(venda, "XMOTIVO").asString(), falha + c.frase);
+        EXPECT_EQ(daVenda(venda, "XMOTIVO").asString(), c.prefixo + c.frase);
         EXPECT_TRUE(log().contains(c.tecnico)) << log().toStdString();
         EXPECT_TRUE(log().contains(S("URL: ") + QString::fromUtf8(c.url))) << log().toStdString();
     }
@@ -364,7 +369,18 @@ TEST_F(CaixaNFCe, PendenteReenviadaLevaOConsumidorDadoNaVenda)
     const int idNF = daVenda(venda, "ID").asInteger();
     const QString chave = daVenda(venda, "CHAVE").asString();
 
-    // The list's Transmitir: PedirDocumento on, the status read on the row.
+    // The list's Transmitir: PedirDocumento on, the status read on the row. The 503
+    // came from the authority's side, which may have taken the note: its key is queried
+    // first, and the authority does not know it.
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        return SefazFalsa::Cenario{
+            200, {},
+            "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>"
+            "SC-1</verAplic><cStat>217</cStat><xMotivo>Rejeicao: NF-e nao consta na base de dados da SEFAZ</xMotivo>"
+            "<cUF>42</cUF><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><chNFe>" + entre(r.corpo, "chNFe")
+                + "</chNFe></retConsSitNFe>",
+            0, false};
+    });
     const qsizetype mostrados = roteiro->mostrados().size();
     TFiscal f(term.dm.get(), term.config.get());
     f.PedirDocumento = true;

@@ -374,14 +374,16 @@ const char *const TextoServidorIlegivel = "A configuração NF_SERVIDOR_OFFLINE 
 // "Transmitir" of an NF-e in contingency: a note is built on the server the shop
 // stored (its emission type) and sent to it; a key already handed over (98) goes as
 // its stored document, to that server. A server stored as something that is not a
-// number stops these alone: nothing is sent; the note to build stays pending with the
-// cause, which the list tells; the stored document stays as it was, and the operator
-// is told which setting.
+// number stops these alone: nothing is sent nor queried; the note to build stays
+// pending with the cause, which the list tells, whether or not it stored a document
+// before (a note rejected earlier keeps that document); the stored document of a key
+// handed over stays as it was, and the operator is told which setting.
 struct CasoNFeNaContingencia {
     const char *nome;
     const char *servidor; // as stored
     bool chaveEntregue;   // a key registered (98) with its stored document
     const char *tpEmis;   // of the document sent; null: nothing goes
+    bool rejeitadaAntes = false; // sent out of contingency before and rejected: its document stored
 };
 void PrintTo(const CasoNFeNaContingencia &c, std::ostream *os) { *os << c.nome; }
 
@@ -406,6 +408,18 @@ TEST_P(TransmitirNFeNaContingencia, SoOServidorIlegivelParaANFe)
         executa(S("UPDATE NF SET CSTAT = 98, XMOTIVO = 'Chave gerada pelo sistema!' WHERE ID = :ID"), {{"ID", id}});
         ASSERT_EQ(tag(col(id, "XML").asString(), "tpEmis"), S("1"));
     }
+    if (c.rejeitadaAntes) {
+        autoriza(225, "Rejeicao: Falha no Schema XML");
+        roteiro->aceitaAvisos();
+        fiscal().TransmitirNF(id, 55, 0);
+        roteiro->aceitaAvisos(false);
+        ASSERT_EQ(col(id, "CSTAT").asInteger(), 225);
+        ASSERT_FALSE(col(id, "XML").asString().isEmpty());
+        // A query would find the note unknown there: none may go.
+        consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
+        autoriza();
+        sefaz->limpa();
+    }
     contingencia(c.servidor);
     const QStringList antes = linha(id);
     impressos.clear();
@@ -425,13 +439,14 @@ TEST_P(TransmitirNFeNaContingencia, SoOServidorIlegivelParaANFe)
         return;
     }
     EXPECT_TRUE(pedidos("/a").isEmpty());
+    EXPECT_TRUE(pedidos("/c").isEmpty());
     EXPECT_TRUE(impressos.isEmpty());
     if (c.chaveEntregue) {
         EXPECT_EQ(linha(id), antes);
         return;
     }
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
-    EXPECT_TRUE(col(id, "XML").asString().isEmpty());
+    EXPECT_TRUE(col(id, "XML").asString() == antes[4]) << "o documento guardado mudou";
     EXPECT_TRUE(col(id, "XMOTIVO").asString().contains(S(TextoServidorIlegivel)))
         << col(id, "XMOTIVO").asString().toStdString();
     EXPECT_TRUE(ditos.contains(S("A NF-e não foi gerada e ficou pendente")) && ditos.contains(S(TextoServidorIlegivel)))
@@ -443,6 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoNFeNaContingencia{"NoServidorRS", "0", false, "7"},
                       CasoNFeNaContingencia{"NoServidorAN", "1", false, "6"},
                       CasoNFeNaContingencia{"ServidorIlegivel", "RS", false, nullptr},
+                      CasoNFeNaContingencia{"ServidorIlegivelComXMLGuardado", "RS", false, nullptr, true},
                       CasoNFeNaContingencia{"ChaveEntregueNoServidorRS", "0", true, "1"},
                       CasoNFeNaContingencia{"ChaveEntregueComServidorIlegivel", "RS", true, nullptr}),
     [](const ::testing::TestParamInfo<CasoNFeNaContingencia> &i) { return std::string(i.param.nome); });

@@ -255,9 +255,12 @@ TEST_F(DoisTerminaisNF, ExcluirRecusaORascunhoImpressoDuranteAPergunta)
 // Both terminals send the same NF-e. This terminal's answer, a 100 that is not its
 // document's, waits on its warning; meanwhile the other terminal sends the row and
 // stores its authorisation. The first decision stays: the later answer is not stored
-// over it (nothing of this terminal's send is written, and no query follows).
+// over it (nothing of this terminal's send is written, and no query follows). The
+// other terminal found the row marked as on its way to the authority: it queried the
+// key before building, and the authority did not know it.
 TEST_F(DoisTerminaisNF, SegundoEnvioNaoGuardaSobreOPrimeiro)
 {
+    consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
     // The first batch is answered 100 with another document's digest; every other
     // one is authorised with the protocol of its own note.
     auto envios = std::make_shared<std::atomic<int>>(0);
@@ -282,7 +285,7 @@ TEST_F(DoisTerminaisNF, SegundoEnvioNaoGuardaSobreOPrimeiro)
     EXPECT_TRUE(ditos.contains(aviso)) << ditos.toStdString();
     EXPECT_TRUE(ditos.contains(S(Alterada))) << ditos.toStdString();
     EXPECT_EQ(pedidos("/a").size(), 2);
-    EXPECT_TRUE(pedidos("/c").isEmpty());
+    EXPECT_EQ(pedidos("/c").size(), 1);
     // The other terminal's authorisation, whole.
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
     EXPECT_EQ(col(id, "NPROT").asString(), S("142260000000123"));

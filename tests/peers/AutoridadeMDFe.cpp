@@ -88,6 +88,8 @@ struct AutoridadeMDFe::Impl {
     QStringList falhas;
     int protocolos = 0;
     int cStatRegistro = 135;
+    int respostasPerdidas = 0;
+    std::function<void(const QByteArray &)> aoReceberEnvio;
 
     explicit Impl(SefazFalsa &s) : sefaz(s) {}
 
@@ -102,7 +104,26 @@ struct AutoridadeMDFe::Impl {
         const QRegularExpression id(QStringLiteral("Id=\"MDFe(\\d{44})\""));
         const QByteArray chave = id.match(QString::fromUtf8(mdfe)).captured(1).toLatin1();
         const QByteArray dig = Texto(mdfe, "DigestValue");
+        std::function<void(const QByteArray &)> acao;
+        {
+            std::lock_guard<std::mutex> g(trava);
+            acao = aoReceberEnvio;
+        }
+        if (acao)
+            acao(chave);
         std::lock_guard<std::mutex> g(trava);
+        SefazFalsa::Cenario c = recebe(mdfe, tpAmb, chave, dig);
+        if (respostasPerdidas > 0) {
+            --respostasPerdidas;
+            c.derrubaConexao = true;
+        }
+        return c;
+    }
+
+    // The send of `mdfe` taken (the caller holds the lock): a key held is a duplicate.
+    SefazFalsa::Cenario recebe(const QByteArray &mdfe, const QByteArray &tpAmb, const QByteArray &chave,
+                               const QByteArray &dig)
+    {
         if (manifestos.contains(chave))
             return resposta(CaminhoSinc, retMDFe(tpAmb, 204, "Rejeicao: Duplicidade de MDF-e", {}));
         Manifesto m;
@@ -310,6 +331,18 @@ void AutoridadeMDFe::distribui(const QByteArray &schema, const QByteArray &xml)
 {
     std::lock_guard<std::mutex> g(d->trava);
     d->documentos.append({schema, xml});
+}
+
+void AutoridadeMDFe::perdeRespostas(int vezes)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->respostasPerdidas = vezes;
+}
+
+void AutoridadeMDFe::aoReceberEnvio(std::function<void(const QByteArray &chave)> acao)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->aoReceberEnvio = std::move(acao);
 }
 
 bool AutoridadeMDFe::conhece(const QByteArray &chave) const

@@ -8,12 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
 // An MDF-e tax authority with a memory, on a SefazFalsa: it authorises what is sent
-// synchronously, answers the situation of the keys it knows (100, 101 with the
-// cancellation, 132 with the closure, 217 for any other), registers events (135,
+// synchronously (a key it already holds is a duplicate, 204), answers the situation
+// of the keys it knows (100 with the protocol of the manifest it received, 101 with
+// the cancellation, 132 with the closure, 217 for any other), registers events (135,
 // or the rejections 217, 218, 222, 609, 631), lists the manifests not yet closed of
 // a CNPJ or CPF (111, 112) and distributes what it processed by NSU (137, 138).
 //
@@ -45,6 +47,14 @@ public:
 
     // The status a registered event gets (135 unless a test asks for 136).
     void registraComo(int cStat);
+    // The next `vezes` sends are taken as any other (a key it does not hold authorised
+    // with the manifest's digest, one it holds answered 204), and then their connection
+    // is closed without an answer: the answer is lost on its way back.
+    void perdeRespostas(int vezes = 1);
+    // `acao` runs for every send received, on the server's thread, before the send is
+    // taken or answered (a test reads there what the program stored meanwhile); empty:
+    // none.
+    void aoReceberEnvio(std::function<void(const QByteArray &chave)> acao);
     // A document of the next NSU given out by the distribution as it stands (the
     // schema attribute as given), besides those the authority processes itself.
     void distribui(const QByteArray &schema, const QByteArray &xml);

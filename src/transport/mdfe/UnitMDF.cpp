@@ -182,6 +182,12 @@ bool TFormMDF::VerificaStatus(int status)
     }
 }
 
+QString TextoEnviadoSemDecisao()
+{
+    return S("Este MDF-e foi enviado à SEFAZ e a resposta não chegou: ele pode já estar autorizado e não pode ser "
+             "alterado.\nUse \"Consultar\" ou \"Transmitir\" na lista, que consultam a chave, antes de editá-lo!");
+}
+
 bool MDFBloqueadoParaEdicao(int idMDF)
 {
     TMDF m;
@@ -198,6 +204,12 @@ bool MDFBloqueadoParaEdicao(TMDF &m)
         return true;
     if (entregue) {
         TQVBase::Aviso(S("MDF emitido em contingência: transmita-o antes de editar!"));
+        return true;
+    }
+    // Sent without a decision: the authority may hold the manifest stored, which a save
+    // would replace before its key is queried.
+    if (m.EstadoLido() && DocumentoTransporte::AguardaConsulta(*m.EstadoLido())) {
+        TQVBase::Aviso(TextoEnviadoSemDecisao());
         return true;
     }
     return false;
@@ -392,9 +404,17 @@ void TFormMDF::btnExcluirClick()
     if (!TQVBase::Confirma(S("Confirma a exclusão da MDF selecionada?")))
         return;
     // Decided again under the row's lock after the question: only the row as it was
-    // read above is deleted; one another terminal printed meanwhile is kept.
-    if (!m.Exclui()) {
-        alterado();
+    // read above is deleted; one another terminal printed meanwhile is kept. A manifest
+    // sent without a decision goes only when the authority does not know its key
+    // (asked once, after the question).
+    bool mantido = false;
+    if (!m.Exclui(&mantido)) {
+        if (mantido) {
+            m_idMDF = id;
+            AtualizaLista(m_idMDF);
+        } else {
+            alterado();
+        }
         return;
     }
     // The neighbour above, or the row itself when it is the first.

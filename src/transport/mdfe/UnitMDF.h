@@ -34,14 +34,24 @@ const TTabelaCoresTransporte &CoresStatusMDF();
 // with a new key and XML. "Excluir" refuses the latter too, with its reason and what
 // to do as contingency stands, and after its question deletes only the row as it was
 // decided on (TMDF::Exclui): one another terminal changed meanwhile (printed it, say)
-// is told and kept.
+// is told and kept. A manifest sent without a decision (DocumentoTransporte::
+// AguardaConsulta) is refused by "Editar" (to be queried first), and deleted by
+// "Excluir" only when one query of its key, after the question, answers that the
+// authority does not know it (TMDF::Exclui).
 // The guard of editing row `m.ID_MDF`, decided by what the database holds now: true,
 // after its warning, for a row that must not be saved over: a status the authority
 // settled (DocumentoTransporte::Liquidado, with its MotivoLiquidado), and a manifest
 // handed over in contingency (to be transmitted first). `m` keeps the state read,
 // which its save is made from.
+// A manifest sent without a decision (DocumentoTransporte::AguardaConsulta) is refused
+// too (TextoEnviadoSemDecisao): the authority may hold it, and a save would replace it
+// before its key is queried.
 bool MDFBloqueadoParaEdicao(TMDF &m);
 bool MDFBloqueadoParaEdicao(int idMDF);
+// "Este MDF-e foi enviado à SEFAZ e a resposta não chegou: ele pode já estar autorizado
+// e não pode ser alterado." and, on the next line, to use "Consultar" or "Transmitir"
+// before editing it.
+QString TextoEnviadoSemDecisao();
 
 class TFormMDF : public TQVPadrao
 {

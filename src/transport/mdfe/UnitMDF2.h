@@ -24,9 +24,11 @@ class TMDF;
 //
 // A row decided by the authority (100, 101, 132, 135), or one whose DAMDFE already
 // travels with the cargo (TMDF::ManifestoEntregue: 99, or a manifest signed in
-// contingency beside a failed send or an undecided answer), is never saved over, as
-// the database holds it at "Salvar": its key, status and XML are the ones the
-// authority knows or will receive. A draft, even one signed in contingency, is saved.
+// contingency beside a failed send or an undecided answer), or one whose manifest was
+// sent without a decision on it (DocumentoTransporte::AguardaConsulta: the authority
+// may hold it), is never saved over, as the database holds it at "Salvar": its key,
+// status and XML are the ones the authority knows or will receive (MDFBloqueadoParaEdicao).
+// A draft, even one signed in contingency, is saved.
 // The save is made only over the row as that check read it, and the manifest built
 // is stored only over the row as the save left it: when another terminal changed the
 // row in between (printed it while the build's warning waited, say), what remains is

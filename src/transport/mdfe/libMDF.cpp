@@ -241,8 +241,28 @@ bool TMDF::SalvaComListas(const TListaCodigos &carregamentos, const QStringList 
     });
 }
 
-bool TMDF::Exclui()
+bool TMDF::Exclui(bool *mantido)
 {
+    if (mantido)
+        *mantido = false;
+    if (!m_estado || m_idEstado != ID_MDF) {
+        m_estado = DocumentoTransporte::LerEstado(dm(), DocumentoTransporte::TTabela::MDF, ID_MDF);
+        m_idEstado = ID_MDF;
+        m_motivoGuardado = m_estado->xMotivo;
+    }
+    // The manifest sent may be at the authority: it goes only when the authority does
+    // not know its key. Its authorisation or decision is kept, and told as for a row
+    // the authority settled.
+    if (DocumentoTransporte::AguardaConsulta(*m_estado)) {
+        const DocumentoTransporte::TRespostaDaChave resposta = ConsultaChaveEnviada(QStringLiteral("Nada foi excluído"));
+        if (resposta != DocumentoTransporte::TRespostaDaChave::Desconhecido) {
+            if (resposta != DocumentoTransporte::TRespostaDaChave::SemDecisao)
+                DocumentoTransporte::RecusaLiquidado(CSTAT);
+            if (mantido)
+                *mantido = true;
+            return false;
+        }
+    }
     return MudaEstado(
         [&] { dm().Comando(QStringLiteral("DELETE FROM MDF WHERE ID = :ID"), {{QStringLiteral("ID"), ID_MDF}}); });
 }

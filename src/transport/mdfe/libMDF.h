@@ -120,8 +120,14 @@ public:
     // false, nothing written, when the row no longer holds the state read.
     bool SalvaComListas(const TListaCodigos &carregamentos, const QStringList &percursos);
     // Deletes row ID_MDF through MudaEstado: false, nothing deleted, when the row no
-    // longer holds the state read (the deletion was decided on).
-    bool Exclui();
+    // longer holds the state read (the deletion was decided on). A row whose manifest
+    // may be at the authority (DocumentoTransporte::AguardaConsulta of the state read)
+    // is deleted only when one query of its key (ConsultaChaveEnviada) answers that the
+    // authority does not know it (217). Any other answer deletes nothing and sets
+    // `mantido`: the authorisation of the manifest is stored and printed, a
+    // cancellation, a closure or a denial stored, each then told as a settled row is
+    // ("Já autorizada!"); anything else told, nothing written ("Nada foi excluído").
+    bool Exclui(bool *mantido = nullptr);
     // Copies ID_MDF with its loading places, drivers, unloading places with their
     // documents, route and trailers (not the insurance) under the next number, now,
     // status 0, no key. ID_MDF = the copy. True when the copy is complete; a failure
@@ -223,8 +229,33 @@ public:
     // the state this object read or left.
     bool GravaRetorno(mdfe::TZIDeMDFe &componente, int modo, const QString &chaveReserva = QString(),
                       const QString &causa = QString());
+    // One query of the key of the manifest stored on row ID_MDF as this object read it
+    // (EstadoLido; read now when nothing was), a row whose manifest went to the
+    // authority without a decision on it (DocumentoTransporte::AguardaConsulta): what
+    // the answer says of the key. The authorisation of that very manifest (its
+    // protocol, checked as every answer's) is stored as Consulta stores it and its
+    // DAMDFE printed, as after a send; a cancellation, a closure or a denial is stored
+    // as Consulta stores it (Decidido). 217, the authority does not know the key,
+    // stores nothing (Desconhecido). Anything else (no answer, 656, the protocol of
+    // another manifest, ...) stores nothing and is told
+    // (ProtocoloDFe::TextoSemDecisaoDaChave with `naoFeito`: what was not done); so is
+    // an answer that another terminal's change of the row kept from being stored, and
+    // a row without a stored manifest to query: SemDecisao.
+    DocumentoTransporte::TRespostaDaChave ConsultaChaveEnviada(const QString &naoFeito);
     // Builds, signs, validates and sends row `id` and stores the answer (a failed
     // send as status 0 with its cause); an authorised manifest's DAMDFE is printed.
+    // A row whose manifest went to the authority without a decision on it
+    // (DocumentoTransporte::AguardaConsulta: a send without an answer, a duplicity, an
+    // authorisation without its protocol), with contingency off, is first queried by
+    // the key of its stored manifest (ConsultaChaveEnviada): only the authority's word
+    // that it does not know the key lets it be built and sent again; its authorisation
+    // is stored and printed, a decision stored and told, and anything else stops the
+    // road with nothing built, sent or written. Right before the request of a manifest
+    // built here leaves, the row is marked as on its way (status 0, the reason
+    // ProtocoloDFe::MotivoSemResposta, the key and manifest as built): a program
+    // stopped during the call leaves it so. A send whose request may have reached the
+    // authority and brought back no answer keeps that mark, with its cause; one that
+    // never left stores "Falha na Transmissão" with its cause.
     // With contingency on: stored as 99 and printed, nothing sent. A 99 row (or one
     // whose stored manifest was signed in contingency and that holds an answer since)
     // is sent, once contingency is off, from its stored XML unchanged, and keeps its
@@ -303,6 +334,8 @@ private:
     // Loads the stored XML into the component (configured when asked); false after
     // telling the operator when there is none or it holds no manifest (with why).
     bool carregaManifesto(mdfe::TZIDeMDFe &componente, bool configura);
+    // The same from the XML of the row as this object read it (EstadoLido), configured.
+    bool carregaLido(mdfe::TZIDeMDFe &componente);
     // The DAMDFE as PDF and the XML of the loaded manifest into `pasta`; the PDF's path.
     QString exportaArquivos(mdfe::TZIDeMDFe &componente, const QString &pasta);
     // What GravaRetorno stores for the mode given; for the answers (modes 1, 2) an

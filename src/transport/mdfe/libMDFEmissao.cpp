@@ -231,6 +231,82 @@ bool TMDF::carregaManifesto(TZIDeMDFe &componente, bool configura)
     return true;
 }
 
+bool TMDF::carregaLido(TZIDeMDFe &componente)
+{
+    if (!m_estado || m_estado->xml.trimmed().isEmpty()) {
+        TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
+        return false;
+    }
+    QBuffer guardado;
+    guardado.setData(m_estado->xml.toUtf8());
+    guardado.open(QIODevice::ReadOnly);
+    if (!carregaGuardado(componente, guardado))
+        return false;
+    ConfiguraMDFe(componente);
+    return true;
+}
+
+DocumentoTransporte::TRespostaDaChave TMDF::ConsultaChaveEnviada(const QString &naoFeito)
+{
+    using DocumentoTransporte::TRespostaDaChave;
+    if (!m_estado || m_idEstado != ID_MDF) {
+        QBuffer lido;
+        lido.open(QIODevice::ReadWrite);
+        CarregaXML(lido);
+    }
+    // The manifest stored, the one the authority may hold: its key is the one queried.
+    TZIDeMDFe componente;
+    if (!carregaLido(componente))
+        return TRespostaDaChave::SemDecisao;
+    TManifesto &manifesto = *componente.Manifestos().Items(0);
+    const QString chave = manifesto.NumID();
+    QString causa;
+    try {
+        componente.Consultar(QString(), false);
+    } catch (const std::exception &e) {
+        // No answer, or one that could not be taken (a digest that is not the
+        // manifest's): no decision on it.
+        causa = TQVBase::TextoDoErro(e, QStringLiteral("MDF %1").arg(ID_MDF));
+    }
+    const TMDFeConsulta &consulta = componente.WebServices().Consulta();
+    // An authorisation only with the protocol of the manifest queried.
+    const DocumentoTransporte::TRetorno r = retorno(componente, 2);
+    const TRespostaDaChave resposta =
+        causa.isEmpty() ? DocumentoTransporte::RespostaDaChave(TTabela::MDF, r) : TRespostaDaChave::SemDecisao;
+    const QString ouvida = motivoDaResposta(consulta.cStat, consulta.xMotivo, causa);
+    switch (resposta) {
+    case TRespostaDaChave::Desconhecido:
+        return resposta;
+    case TRespostaDaChave::SemDecisao: {
+        QString dita = ouvida;
+        if (r.mantemDocumento)
+            dita += QStringLiteral(", com o protocolo de outro documento");
+        else if (consulta.cStat > 0 && !causa.isEmpty())
+            dita += QStringLiteral(": ") + causa;
+        TQVBase::Aviso(ProtocoloDFe::TextoSemDecisaoDaChave(chave, dita, naoFeito));
+        return resposta;
+    }
+    case TRespostaDaChave::Autorizado:
+    case TRespostaDaChave::Decidido:
+        break;
+    }
+    // Stored as the consultation stores it, only over the row as it was read.
+    if (!guardaRetorno(r, 2, QString())) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
+            QStringLiteral("A resposta da consulta (%1) não foi guardada: consulte o MDF de novo.").arg(ouvida)));
+        return TRespostaDaChave::SemDecisao;
+    }
+    if (resposta == TRespostaDaChave::Autorizado) {
+        // The DAMDFE of the authorised manifest, as after its send.
+        TZIDeMDFeDAMDFeRL damdfe;
+        ConfiguraDAMDFE(damdfe);
+        componente.SetDAMDFE(&damdfe);
+        imprimeGravado(manifesto);
+        componente.SetDAMDFE(nullptr);
+    }
+    return resposta;
+}
+
 void TMDF::enviaGuardado(TZIDeMDFe &componente)
 {
     // The document signed under contingency goes as it was printed: same key, same
@@ -268,6 +344,18 @@ void TMDF::Transmite(int id, int cstat)
                                       "o suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
     }
+    // The manifest built and sent before may be at the authority: its key is queried
+    // before anything is built, and only a key the authority does not know is built and
+    // sent again. (A manifest in contingency is sent as it was signed, never rebuilt;
+    // with contingency on, the road goes as it always did.)
+    if (!emContingencia && !cfg.NF_Contigencia() && DocumentoTransporte::AguardaConsulta(*m_estado)) {
+        const DocumentoTransporte::TRespostaDaChave resposta =
+            ConsultaChaveEnviada(QStringLiteral("Nada foi gerado, enviado nem gravado"));
+        if (resposta == DocumentoTransporte::TRespostaDaChave::Decidido)
+            DocumentoTransporte::RecusaLiquidado(CSTAT);
+        if (resposta != DocumentoTransporte::TRespostaDaChave::Desconhecido)
+            return;
+    }
     if (emContingencia) {
         if (!temXML) {
             TQVBase::Aviso(DocumentoTransporte::TextoSemXML());
@@ -303,8 +391,19 @@ void TMDF::Transmite(int id, int cstat)
     }
 
     // Decided again under the row's lock right before the send: a row another
-    // terminal changed since it was read or stored here is not sent.
-    if (!MudaEstado({})) {
+    // terminal changed since it was read or stored here is not sent. A manifest built
+    // here is marked in the same move as on its way to the authority (written ahead:
+    // a program stopped during the call leaves the mark too), so that it is never
+    // built again before its key is queried. A manifest in contingency keeps its 99.
+    const auto marcaEnviado = [&] {
+        const TManifesto &m = *componente.Manifestos().Items(0);
+        DocumentoTransporte::TRetorno marca;
+        marca.chave = m.NumID();
+        marca.xMotivo = ProtocoloDFe::MotivoSemResposta();
+        marca.xml = m.XMLOriginal();
+        DocumentoTransporte::SalvarRetorno(dm(), TTabela::MDF, ID_MDF, marca);
+    };
+    if (!MudaEstado(emContingencia ? std::function<void()>() : std::function<void()>(marcaEnviado))) {
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("Nada foi enviado à SEFAZ: confira o MDF na lista antes de transmiti-lo de novo.")));
         return;
@@ -323,7 +422,13 @@ void TMDF::Transmite(int id, int cstat)
     const TMDFeRecepcao &envio = componente.WebServices().Enviar();
     // The answer as the row would store it: an authorisation only with the protocol of
     // the manifest sent.
-    const DocumentoTransporte::TRetorno r = retorno(componente, 1, QString(), causa);
+    DocumentoTransporte::TRetorno r = retorno(componente, 1, QString(), causa);
+    // No answer to a request that may have reached the authority: the row keeps the
+    // manifest sent with the mark, and its cause. One that never left stores its
+    // failure, as it always did.
+    const bool semResposta = !emContingencia && r.cStat == 0 && !r.mantemDocumento && envio.PodeTerChegado();
+    if (semResposta)
+        r.xMotivo = ProtocoloDFe::MotivoSemResposta(causa);
     const QString resposta =
         r.mantemDocumento ? r.xMotivo : motivoDaResposta(envio.cStat, envio.xMotivo, causa);
     if (emContingencia && !autoridadeTemOManifesto(r.cStat)) {
@@ -350,7 +455,7 @@ void TMDF::Transmite(int id, int cstat)
         imprimeGravado(*componente.Manifestos().Items(0));
     else
         TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(DocumentoTransporte::TTabela::MDF, envio.cStat,
-                                                               envio.xMotivo, causa));
+                                                               envio.xMotivo, semResposta ? r.xMotivo : causa));
 }
 
 void TMDF::Consulta()

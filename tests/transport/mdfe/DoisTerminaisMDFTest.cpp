@@ -625,9 +625,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The other terminal holds the row's lock in a transaction still open while this
 // terminal stores the authority's answer to its send: the wait runs out, nothing is
-// written (the row stays the draft as built), and the operator reads, in Portuguese,
-// that the manifest is in use at another terminal and that "Consultar" brings the
-// answer back.
+// written (the row stays the manifest as built, marked as on its way before the send,
+// so that its key is queried before it is built again), and the operator reads, in
+// Portuguese, that the manifest is in use at another terminal and that "Consultar"
+// brings the answer back.
 TEST_F(TerminaisMDF, AnAnswerKeptOutByARowHeldElsewhereSendsTheOperatorToConsultar)
 {
     const int id = novo();
@@ -655,8 +656,9 @@ TEST_F(TerminaisMDF, AnAnswerKeptOutByARowHeldElsewhereSendsTheOperatorToConsult
         << mostrado.toStdString();
     ASSERT_TRUE(trava);
     trava.reset();
-    // Nothing written: the row as this send built it.
+    // Nothing written: the row as this send built and marked it.
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), ProtocoloDFe::MotivoSemResposta());
     EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
     EXPECT_FALSE(xmlDe(id).contains("<mdfeProc"));
     EXPECT_TRUE(saida.pedidos.empty());
@@ -1362,3 +1364,69 @@ TEST_P(CancelamentoDuranteAJustificativa, TheRowKeepsTheCancellationAnotherTermi
 }
 
 INSTANTIATE_TEST_SUITE_P(, CancelamentoDuranteAJustificativa, kCasos, kNomeCaso);
+
+namespace {
+
+// While the request of "Transmitir" is on its way, the other terminal reading the row
+// finds the manifest sent marked as on its way to the authority: status 0, the reason
+// of a send without an answer, the key and the manifest as sent. A program stopped
+// during the call leaves it so, and every road then queries the key before building it
+// again. A manifest in contingency sent later keeps its 99 meanwhile. Once the answer
+// comes, it is stored as always.
+struct CasoMarcaDoEnvio {
+    const char *nome;
+    bool contingencia; // the row holds a manifest in contingency (99)
+};
+
+void PrintTo(const CasoMarcaDoEnvio &c, std::ostream *os) { *os << c.nome; }
+
+class MarcaDoEnvio : public TerminaisMDF, public ::testing::WithParamInterface<CasoMarcaDoEnvio>
+{
+};
+
+TEST_P(MarcaDoEnvio, TheOtherTerminalSeesTheManifestMarkedAsOnItsWayDuringTheCall)
+{
+    const CasoMarcaDoEnvio &c = GetParam();
+    QStringList guardada;
+    const int id = c.contingencia ? emContingencia(guardada) : novo();
+    TDataModulo *banco = outro.dm.get();
+    // What the other terminal read of the row while the request was at the authority.
+    auto visto = std::make_shared<QStringList>();
+    autoridade->aoReceberEnvio([banco, id, visto](const QByteArray &) {
+        for (const char *coluna : {"CSTAT", "XMOTIVO", "CHAVE", "XML"})
+            *visto << BancoTeste::valor(*banco,
+                                        QStringLiteral("SELECT %1 FROM MDF WHERE ID = :ID").arg(QLatin1String(coluna)),
+                                        {{QStringLiteral("ID"), id}})
+                          .asString();
+    });
+    operacao(id).Transmite(id, c.contingencia ? 99 : 0);
+    autoridade->aoReceberEnvio({});
+    EXPECT_TRUE(roteiro->mostrados().isEmpty()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
+
+    const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);
+    ASSERT_EQ(envios.size(), 1);
+    ASSERT_EQ(visto->size(), 4);
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_TRUE(enviado(envios[0]).contains(QStringLiteral("Id=\"MDFe") + chave + u'"'));
+    if (c.contingencia) {
+        EXPECT_EQ(*visto, (QStringList{QStringLiteral("99"), kMotivoContingencia, guardada[0], guardada[4]}));
+    } else {
+        EXPECT_EQ(visto->at(0), QStringLiteral("0"));
+        EXPECT_EQ(visto->at(1), ProtocoloDFe::MotivoSemResposta());
+        EXPECT_EQ(visto->at(2), chave);
+        EXPECT_EQ(entre(visto->at(3), QStringLiteral("SignatureValue")),
+                  entre(enviado(envios[0]), QStringLiteral("SignatureValue")));
+        EXPECT_FALSE(visto->at(3).contains(QStringLiteral("<mdfeProc")));
+    }
+    // The answer, stored as always.
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "NPROT").asString(), QString::fromLatin1(autoridade->manifesto(chave.toLatin1()).nProt));
+    EXPECT_EQ(saida.pedidos.size(), c.contingencia ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MarcaDoEnvio,
+                         ::testing::Values(CasoMarcaDoEnvio{"ManifestBuiltAndSent", false},
+                                           CasoMarcaDoEnvio{"ManifestInContingency", true}),
+                         [](const ::testing::TestParamInfo<CasoMarcaDoEnvio> &i) { return std::string(i.param.nome); });
+
+} // namespace

@@ -172,7 +172,7 @@ TEST_F(TelasMDF, ButtonRulesByStatus)
 // "Excluir" (administrator mode) and "Editar" refuse every status the authority
 // settled with its warning, as every other road decides: authorised out of time,
 // cancelled (also out of time and by event out of time), denied. Nothing is deleted,
-// no editor opens. Beside them, a rejected row (204) is deleted after its question,
+// no editor opens. Beside them, a rejected row (611) is deleted after its question,
 // as always.
 TEST_F(TelasMDF, ExcluirAndEditarRefuseEveryStatusTheAuthoritySettled)
 {
@@ -182,7 +182,7 @@ TEST_F(TelasMDF, ExcluirAndEditarRefuseEveryStatusTheAuthoritySettled)
     };
     const Caso casos[] = {
         {150, "Já autorizada!"}, {151, "Cancelada!"}, {155, "Cancelada!"}, {110, "Denegada!"},
-        {205, "Denegada!"},      {301, "Denegada!"},  {302, "Denegada!"},  {204, ""},
+        {205, "Denegada!"},      {301, "Denegada!"},  {302, "Denegada!"},  {611, ""},
     };
     term.config->setADM(true);
     QList<int> ids;
@@ -256,7 +256,7 @@ TEST_F(TelasMDF, StatusColoursAsRgbFromTheTColorTable)
 
 TEST_F(TelasMDF, DeletionOnlyInAdministratorModeWithTheNeighbourSelected)
 {
-    const int a = comStatus(linha(1, 1), 0), b = comStatus(linha(1, 2), 204), c = comStatus(linha(1, 3), 0);
+    const int a = comStatus(linha(1, 1), 0), b = comStatus(linha(1, 2), 611), c = comStatus(linha(1, 3), 0);
     term.config->setADM(false);
     TFormMDF &t = abreLista();
     seleciona(b);
@@ -744,7 +744,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoLinhaGuardada{"Duplicity", true, 204, "Rejeicao: Duplicidade de MDF-e", true},
         CasoLinhaGuardada{"DraftSignedInContingency", true, 0, "", false},
         CasoLinhaGuardada{"Draft", false, 0, "", false},
-        CasoLinhaGuardada{"RefusalOfANormalManifest", false, 204, "Rejeicao: Duplicidade de MDF-e", false}),
+        CasoLinhaGuardada{"RefusalOfANormalManifest", false, 611, "Rejeicao: Existe MDF-e nao encerrado", false}),
     [](const ::testing::TestParamInfo<CasoLinhaGuardada> &i) { return std::string(i.param.nome); });
 
 // "Excluir" refuses a manifest issued in contingency and says what to do as

@@ -19,6 +19,7 @@
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
 #include "transport/DocumentoTransporte.h"
+#include "transport/cte/EmissaoCTeComum.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -134,10 +135,13 @@ public:
     // proposes it for ID_CTEOS, whose own value, new or cleared by the other kind of
     // trip, is empty.
     QString UltimoTAF_NroRegEstadual(bool registroEstadual);
-    // Deletes ID_CTEOS with its events and correction letters, through the row's move: only the row as this
+    // Deletes ID_CTEOS with its children, through the row's move: only the row as this
     // object read it (LerEstado, EstadoLido; the row as it is now when it read none).
-    // False, nothing deleted, when another terminal changed or deleted it since.
-    bool Excluir();
+    // A row whose document may be at the authority is deleted only when the query of
+    // its key answers that the authority does not know it (CTeComum::ExcluiLinha):
+    // otherwise Mantida, its decision stored or the operator told. Alterada, nothing
+    // deleted, when another terminal changed or deleted it since.
+    CTeComum::TExclusao Excluir();
     // The CT-e OS of the month of Periodo (of taker ID_TOMADOR when 1 or more),
     // newest first, positioned on ID, else on the first row; QTD_REG and Total (the
     // authorised ones' service value).
@@ -280,6 +284,8 @@ private:
 
     // Transmitir, with or without the status the caller decided on.
     bool transmite(int id, std::optional<int> statusDaLista);
+    // Row ID_CTEOS's stored document as the shared operations take it.
+    CTeComum::DocumentoDaLinha documentoDaLinha();
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;

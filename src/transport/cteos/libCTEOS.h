@@ -169,9 +169,17 @@ public:
 
     // Transmits row `id` (CTeComum::Transmite): decided on the row as read now, one the
     // authority settled is refused with its warning ("Já autorizada!", "Cancelada!",
-    // ...) and nothing is built or sent; otherwise built (a build, signing or
+    // ...) and nothing is built or sent. One whose document went to the authority
+    // without a decision on it (its answer lost, a duplicity, an authorisation refused
+    // for its protocol) is not built again before one query of its key (none with the
+    // contingency switch on): the authority's decision is stored (an authorisation
+    // printed), and anything but its word that it does not know the key is told and
+    // nothing is built, sent or written. Otherwise built (a build, signing or
     // validation error reaches the caller and stores nothing), stored as built over the
-    // state read (status 0), decided again under the row's lock and sent. An answer is
+    // state read (status 0), decided again under the row's lock, where it is marked as
+    // sent without an answer yet, and sent; a send whose request left without an answer
+    // keeps that mark (with its cause), one that stopped before anything left goes back
+    // to the row as built. An answer is
     // stored (an authorised document with its processed XML, then printed; a rejection
     // with its code and reason, not printed); a send that raises is told with the status
     // and reason the send holds, in one box ("O CT-e OS não foi autorizado: ...", the cause

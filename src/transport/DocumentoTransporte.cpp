@@ -177,7 +177,10 @@ bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TD
 
 bool AguardaConsulta(const TEstado &e)
 {
-    return e.existe && !Liquidado(e.cStat) && ProtocoloDFe::AguardaConsulta(e.cStat, e.xMotivo);
+    // A row without a document of its own sent nothing the authority could hold for it
+    // (nor any key to query).
+    return e.existe && !Liquidado(e.cStat) && !e.xml.trimmed().isEmpty() && !e.chave.trimmed().isEmpty()
+           && ProtocoloDFe::AguardaConsulta(e.cStat, e.xMotivo);
 }
 
 TRespostaDaChave RespostaDaChave(TTabela tabela, const TRetorno &r)
@@ -343,6 +346,25 @@ QString TextoNaoAutorizado(TTabela tabela, int cStat, const QString &xMotivo, co
         return QStringLiteral("O %1 não foi autorizado:\n%2 - %3").arg(Sigla(tabela)).arg(cStat).arg(xMotivo.trimmed());
     return QStringLiteral("O %1 não foi transmitido:\n%2")
         .arg(Sigla(tabela), causa.trimmed().isEmpty() ? QStringLiteral("sem resposta da SEFAZ") : causa.trimmed());
+}
+
+QString TextoSemResposta(TTabela tabela, const QString &causa)
+{
+    QString texto = QStringLiteral("O %1 foi enviado e a resposta da SEFAZ não chegou: ela pode tê-lo recebido.")
+                        .arg(Sigla(tabela));
+    if (!causa.trimmed().isEmpty())
+        texto += QLatin1Char('\n') + causa.trimmed();
+    return texto
+           + QStringLiteral("\nUse \"Consultar\" ou \"Transmitir\" de novo: a chave é consultada antes de qualquer "
+                            "novo envio.");
+}
+
+QString TextoAguardaConsulta(TTabela tabela)
+{
+    return QStringLiteral("Este %1 foi enviado à SEFAZ e a resposta não chegou: ele pode já estar autorizado e não "
+                          "pode ser alterado.\nUse \"Consultar\" ou \"Transmitir\" na lista primeiro: nada foi "
+                          "gravado.")
+        .arg(Sigla(tabela));
 }
 
 QString NumeroUsado(TDataModulo &dm, TTabela tabela, int id, int serie, int numero, const std::source_location &onde)

@@ -53,6 +53,14 @@ QString Sigla(TTabela tabela);
 // transmitido:\n<cause>" (the cause, "sem resposta da SEFAZ" when none is known)
 // when no answer came.
 QString TextoNaoAutorizado(TTabela tabela, int cStat, const QString &xMotivo, const QString &causa);
+// What a send whose request left and brought back no answer tells: "O CT-e foi enviado
+// e a resposta da SEFAZ não chegou: ela pode tê-lo recebido." followed by the cause and
+// what follows ("Consultar", or "Transmitir" again, which queries the key first).
+QString TextoSemResposta(TTabela tabela, const QString &causa);
+// Why a row whose document may be at the authority (AguardaConsulta) is not saved over
+// by an editor: "Este CT-e foi enviado à SEFAZ e a resposta não chegou: ..." sending
+// the operator to "Consultar" or "Transmitir" on the list first.
+QString TextoAguardaConsulta(TTabela tabela);
 // What an operation on a row without a stored document tells: "XML não encontrado!".
 QString TextoSemXML();
 // The stored XML of the document `nome` ("CTE", "MDF") holds no document the
@@ -235,8 +243,10 @@ struct TRetorno {
 bool ConfereAutorizacao(TRetorno &r, const TCamposProtocolo &protocolo, const TDocumentoDoProtocolo &documento);
 
 // Whether the document of a row as read went to the authority and came back without a
-// decision on it (ProtocoloDFe::AguardaConsulta), the row not settled: the authority may
-// hold it, so it is never built again, replaced or deleted before its key is queried.
+// decision on it (ProtocoloDFe::AguardaConsulta), the row not settled and holding that
+// document and its key: the authority may hold it, so it is never built again, replaced
+// or deleted before its key is queried. A row without a document (a status written
+// before any build) sent nothing of its own and has no key to query: it is not.
 bool AguardaConsulta(const TEstado &e);
 
 // What a query's answer `r` (checked by ConfereAutorizacao) says of the queried key.

@@ -461,9 +461,12 @@ void TTelaListaConhecimento::btnExcluirClick()
     const int vizinho = linha > 0 ? BufDados.valor(linha - 1, BufDados.indiceColuna(S("ID"))).asInteger() : id;
     // Decided again under the row's lock after the question: only the row as read
     // above is deleted; one another terminal sent or stored meanwhile stays.
-    if (!servico()->Excluir(id, lido)) {
-        avisaAlterada(id, oQueFazer, S("nada foi excluído"));
-        return;
+    // A document the authority may hold is kept unless the query of its key says it
+    // never reached it: told, or the authority's decision stored on the row.
+    switch (servico()->Excluir(id, lido)) {
+    case CTeComum::TExclusao::Alterada: avisaAlterada(id, oQueFazer, S("nada foi excluído")); return;
+    case CTeComum::TExclusao::Mantida: AtualizaLista(id); return;
+    case CTeComum::TExclusao::Excluida: break;
     }
     AtualizaLista(vizinho == id ? 0 : vizinho);
 }

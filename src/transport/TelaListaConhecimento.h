@@ -8,6 +8,7 @@
 #include "platform/sql/MemDataset.h"
 #include "transport/CoresStatusTransporte.h"
 #include "transport/DocumentoTransporte.h"
+#include "transport/cte/EmissaoCTeComum.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,8 +53,10 @@ public:
     virtual void Cancelar(int id) = 0;
     // The row's state as stored now.
     virtual DocumentoTransporte::TEstado Estado(int id) = 0;
-    // Deletes the row only while it holds `lido`; false when it no longer does.
-    virtual bool Excluir(int id, const DocumentoTransporte::TEstado &lido) = 0;
+    // Deletes the row only while it holds `lido` (Alterada when it no longer does); one
+    // whose document may be at the authority only when the query of its key says the
+    // authority does not know it (Mantida otherwise, told or its decision stored).
+    virtual CTeComum::TExclusao Excluir(int id, const DocumentoTransporte::TEstado &lido) = 0;
     // The issue date of the oldest pending document; null when none is pending.
     virtual QDate PrimeiroPendente() = 0;
     // The package of the month of `data`; `automatico` leaves its messages out.
@@ -90,7 +93,7 @@ public:
     }
     void Cancelar(int id) override { novo(id).Cancelar(); }
     DocumentoTransporte::TEstado Estado(int id) override { return novo(id).LerEstado(); }
-    bool Excluir(int id, const DocumentoTransporte::TEstado &lido) override
+    CTeComum::TExclusao Excluir(int id, const DocumentoTransporte::TEstado &lido) override
     {
         S s = novo(id);
         s.EstadoLido(lido);

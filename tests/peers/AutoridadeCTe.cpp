@@ -81,6 +81,8 @@ struct AutoridadeCTe::Impl {
     int protocolos = 0;
     int cStatRegistro = 135;
     QByteArray motivoRecusa;
+    int respostasPerdidas = 0;
+    std::function<void(const QByteArray &)> aoReceber;
 
     explicit Impl(SefazFalsa &s) : sefaz(s) {}
 
@@ -128,6 +130,13 @@ struct AutoridadeCTe::Impl {
                                   : grupoModal.isEmpty()
                                       ? QStringLiteral("modal %1 ausente").arg(QString::fromLatin1(modal))
                                       : SefazFalsa::validarSchema(grupoModal, schema(schemaModal));
+        std::function<void(const QByteArray &)> ao;
+        {
+            std::lock_guard<std::mutex> g(trava);
+            ao = aoReceber;
+        }
+        if (ao)
+            ao(chave);
         std::lock_guard<std::mutex> g(trava);
         if (chave.mid(20, 2) != modelo)
             return recusa(QStringLiteral("modelo %1 enviado pelo caminho do modelo %2")
@@ -142,6 +151,13 @@ struct AutoridadeCTe::Impl {
         c.digVal = Texto(doc, "DigestValue");
         c.nProt = novoProtocolo();
         conhecimentos.insert(chave, c);
+        if (respostasPerdidas > 0) {
+            // Taken, and its answer never leaves.
+            --respostasPerdidas;
+            SefazFalsa::Cenario perdida;
+            perdida.derrubaConexao = true;
+            return perdida;
+        }
         return resposta(caminho, retEnvio(raizResposta, tpAmb, 100, "Autorizado o uso do CT-e", protCTe(tpAmb, c)));
     }
 
@@ -288,6 +304,18 @@ void AutoridadeCTe::registraComo(int cStat, const QByteArray &motivo)
     d->motivoRecusa = motivo;
 }
 
+void AutoridadeCTe::perdeRespostas(int envios)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->respostasPerdidas = envios;
+}
+
+void AutoridadeCTe::aoReceberEnvio(std::function<void(const QByteArray &chave)> f)
+{
+    std::lock_guard<std::mutex> g(d->trava);
+    d->aoReceber = std::move(f);
+}
+
 bool AutoridadeCTe::conhece(const QByteArray &chave) const
 {
     std::lock_guard<std::mutex> g(d->trava);
@@ -339,6 +367,18 @@ QByteArray AutoridadeCTe::retConsSitCTe(const QByteArray &tpAmb, int cStat, cons
     return "<retConsSitCTe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb + "</tpAmb><verAplic>" + VerAplic
            + "</verAplic><cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>" + motivo
            + "</xMotivo><cUF>41</cUF></retConsSitCTe>";
+}
+
+QByteArray AutoridadeCTe::retConsSitAutorizado(const QByteArray &tpAmb, const QByteArray &chave,
+                                               const QByteArray &nProt, const QByteArray &digVal)
+{
+    Conhecimento c;
+    c.chave = chave;
+    c.nProt = nProt;
+    c.digVal = digVal;
+    return "<retConsSitCTe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb + "</tpAmb><verAplic>" + VerAplic
+           + "</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo><cUF>41</cUF>"
+           + Impl::protCTe(tpAmb, c) + "</retConsSitCTe>";
 }
 
 SefazFalsa::Cenario AutoridadeCTe::resposta(const QByteArray &caminho, const QByteArray &documento)

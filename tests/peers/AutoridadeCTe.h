@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // A CT-e tax authority with a memory, on a SefazFalsa (layout 4.00): it authorises
@@ -54,6 +55,14 @@ public:
     // other code refuses each event with that code and `motivo`.
     void registraComo(int cStat, const QByteArray &motivo = QByteArray());
 
+    // The next `envios` sends are taken as usual (a new document registered as
+    // authorised, with its digest) and then the connection is closed without an answer:
+    // a send received whose answer was lost.
+    void perdeRespostas(int envios);
+    // Runs for each send of a document (its key) as it arrives, before it is taken or
+    // answered: what the issuer holds while its request is on its way. Empty: nothing.
+    void aoReceberEnvio(std::function<void(const QByteArray &chave)> f);
+
     bool conhece(const QByteArray &chave) const;
     Conhecimento conhecimento(const QByteArray &chave) const;
     // Every event request received, decoded (eventoCTe), in order.
@@ -67,6 +76,10 @@ public:
     static QByteArray retEvento(const QByteArray &tpAmb, int cStat, const QByteArray &motivo, const QByteArray &chave,
                                 const QByteArray &tpEvento, int nSeq, const QByteArray &nProt);
     static QByteArray retConsSitCTe(const QByteArray &tpAmb, int cStat, const QByteArray &motivo);
+    // The situation answer authorising key `chave` with protocol `nProt` of the
+    // document of digest `digVal` (another document's, when a test asks so).
+    static QByteArray retConsSitAutorizado(const QByteArray &tpAmb, const QByteArray &chave, const QByteArray &nProt,
+                                           const QByteArray &digVal);
     // The answer to a send ("retCTe", "retCTeOS") refusing it: no protocol.
     static QByteArray retRecusa(const QByteArray &raiz, const QByteArray &tpAmb, int cStat, const QByteArray &motivo);
     static SefazFalsa::Cenario resposta(const QByteArray &caminho, const QByteArray &documento);

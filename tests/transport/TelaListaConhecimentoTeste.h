@@ -11,6 +11,7 @@
 #include "app/RegistroEventos.h"
 #include "app/RegistroFormularios.h"
 #include "app/libConfig.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "fiscal/ConexoesFiscais.h"
 #include "fiscal/UnitEventos.h"
 #include "transport/ConexoesTransporte.h"
@@ -498,7 +499,8 @@ TYPED_TEST_P(TelaLista, TransmissionThenExportOrConsultationByTheStoredStatus)
         this->saida.pedidos.clear();
     }
 
-    // No answer: told in one box, and the row stays as built (0); no consultation
+    // No answer: told in one box as a document the authority may have received, and
+    // the row keeps it with status 0 and the reason to query its key; no consultation
     // follows (it would only fail again in a second box, the same cause).
     this->cfg().setLocalExportNFAuto(automatica.path());
     const int id = this->nova(++n);
@@ -507,13 +509,16 @@ TYPED_TEST_P(TelaLista, TransmissionThenExportOrConsultationByTheStoredStatus)
     this->sefaz->enfileira(F::CaminhoEnvio(), AutoridadeTransporte::SemResposta());
     this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta, AutoridadeTransporte::SemResposta());
     const auto mostrados = this->roteiro->mostrados().size();
-    this->roteiro->espera(Dialogos::Tipo::Aviso, S("não foi transmitido:\n"));
+    this->roteiro->espera(Dialogos::Tipo::Aviso, S("foi enviado e a resposta da SEFAZ não chegou: ela pode tê-lo "
+                                                   "recebido.\n"));
     clica(&t, "btnTransmitir");
     EXPECT_TRUE(this->roteiro->cumprido());
     EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + 1) << this->roteiro->textos().join(S("\n")).toStdString();
     EXPECT_TRUE(this->pausas.isEmpty());
     EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta).isEmpty());
     EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 0) << this->col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(this->col(id, "XMOTIVO").asString().startsWith(ProtocoloDFe::MotivoSemResposta()))
+        << this->col(id, "XMOTIVO").asString().toStdString();
     EXPECT_EQ(this->atual(), id);
     EXPECT_TRUE(QDir(automatica.path()).entryList(QDir::Files).isEmpty());
     EXPECT_TRUE(this->saida.pedidos.empty());

@@ -10,6 +10,7 @@
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 
 #include <QBuffer>
 
@@ -115,76 +116,178 @@ bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int 
     return gravado;
 }
 
+TConsultaDaChave ConsultaChaveGuardada(TDataModulo &dm, const DocumentoDaLinha &d, int id, const QString &naoFeito)
+{
+    const std::optional<DocumentoTransporte::TEstado> antes = d.linha.lido(id);
+    TZIDeCTe componente;
+    // (reads the row again: the query goes for the document it holds now)
+    if (!d.carrega(componente))
+        return TConsultaDaChave::SemDecisao;
+    if (antes && d.linha.lido(id) != antes)
+        return TConsultaDaChave::Alterada;
+    QString causa;
+    try {
+        componente.Consultar(QString(), false);
+    } catch (const std::exception &e) {
+        // No answer (or none that could be read) decides nothing.
+        causa = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(d.tabela)).arg(id));
+    }
+    const DocumentoTransporte::TRetorno r = Retorno(componente, 2, QString(), d.nome);
+    const DocumentoTransporte::TRespostaDaChave resposta = DocumentoTransporte::RespostaDaChave(d.tabela, r);
+    using R = DocumentoTransporte::TRespostaDaChave;
+    if (resposta == R::Desconhecido)
+        return TConsultaDaChave::Desconhecida;
+    if (resposta == R::SemDecisao) {
+        QString texto;
+        if (r.cStat > 0)
+            texto = DocumentoTransporte::TextoResposta(r.cStat, r.xMotivo);
+        else if (r.mantemDocumento) // an authorisation of another document
+            texto = r.xMotivo;
+        else if (!causa.isEmpty())
+            texto = causa;
+        else
+            texto = componente.WebServices().Consulta().XMotivo;
+        TQVBase::Aviso(ProtocoloDFe::TextoSemDecisaoDaChave(r.chave, texto, naoFeito));
+        return TConsultaDaChave::SemDecisao;
+    }
+    // The authority's decision on this document: stored as "Consultar" stores it.
+    if (!d.salva(componente, 2)) {
+        TQVBase::Aviso(DocumentoTransporte::TextoConsultaNaoGuardada(d.tabela, r.cStat, r.xMotivo));
+        return TConsultaDaChave::SemDecisao;
+    }
+    if (resposta == R::Autorizado) {
+        TZIDeCTeDACTeRL dacte;
+        d.configuraDACTE(dacte);
+        componente.SetDACTE(&dacte);
+        ImprimeGravado(componente, d.nome);
+    }
+    return TConsultaDaChave::Guardada;
+}
+
 bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int> statusDaLista)
 {
     using DocumentoTransporte::TextoAlteradoEmOutroTerminal;
-    const QString nome = DocumentoTransporte::NomeNaLista(t.tabela);
+    const DocumentoTransporte::TTabela tabela = t.doc.tabela;
+    DocumentoTransporte::TLinhaLida &linha = t.doc.linha;
+    const QString nome = DocumentoTransporte::NomeNaLista(tabela);
     const QString naoEnviado =
         QStringLiteral("Nada foi enviado à SEFAZ: confira o %1 na lista antes de transmiti-lo de novo.").arg(nome);
     // The row as read decides, whatever the caller showed: a document the authority
     // settled keeps its processed XML.
-    const DocumentoTransporte::TEstado lido = t.linha.le(dm, id);
+    const DocumentoTransporte::TEstado lido = linha.le(dm, id);
     if (!lido.existe || DocumentoTransporte::Liquidado(lido.cStat)) {
         if (lido.existe && (!statusDaLista || *statusDaLista == lido.cStat))
             TQVBase::Aviso(DocumentoTransporte::MotivoLiquidado(lido.cStat));
         else
-            TQVBase::Aviso(TextoAlteradoEmOutroTerminal(t.tabela, naoEnviado));
+            TQVBase::Aviso(TextoAlteradoEmOutroTerminal(tabela, naoEnviado));
         return false;
+    }
+    // A document the authority may hold is never built again before its key is
+    // queried: another build of the key would be a duplicate, and the one it holds lost.
+    if (!t.contingencia && DocumentoTransporte::AguardaConsulta(lido)) {
+        switch (ConsultaChaveGuardada(dm, t.doc, id, QStringLiteral("Nada foi gerado, enviado nem gravado"))) {
+        case TConsultaDaChave::Desconhecida: break;
+        case TConsultaDaChave::Guardada: return true;
+        case TConsultaDaChave::SemDecisao: return false;
+        case TConsultaDaChave::Alterada:
+            TQVBase::Aviso(TextoAlteradoEmOutroTerminal(tabela, naoEnviado));
+            return false;
+        }
     }
     TZIDeCTe componente;
     t.gera(componente);
     // Over the row as read: while the build's warnings waited, another terminal may
     // have sent it.
-    if (!t.salva(componente, 0)) {
-        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(t.tabela, naoEnviado));
+    if (!t.doc.salva(componente, 0)) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(tabela, naoEnviado));
         return false;
     }
     TZIDeCTeDACTeRL dacte;
-    t.configuraDACTE(dacte);
+    t.doc.configuraDACTE(dacte);
     componente.SetDACTE(&dacte);
+    // The row's state while the request is on its way, written before it leaves: a
+    // program stopped during the call leaves the document as one the authority may hold.
+    DocumentoTransporte::TRetorno marca = Retorno(componente, 0, QString(), t.doc.nome);
+    marca.xMotivo = ProtocoloDFe::MotivoSemResposta();
+    marca.mantemDocumento = true;
+    const auto guarda = [&](const DocumentoTransporte::TRetorno &r) {
+        return linha.muda(dm, id, [&] { DocumentoTransporte::SalvarRetorno(dm, tabela, id, r); });
+    };
     // Decided again under the row's lock right before the send.
-    if (!t.linha.muda(dm, id, {})) {
-        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(t.tabela, naoEnviado));
+    if (!guarda(marca)) {
+        TQVBase::Aviso(TextoAlteradoEmOutroTerminal(tabela, naoEnviado));
         return false;
     }
     const auto naoGuardada = [&](int cStat, const QString &xMotivo) {
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
-            t.tabela,
-            QStringLiteral("A resposta da SEFAZ a este envio não foi guardada (%1): consulte o %2 na lista.")
-                .arg(DocumentoTransporte::TextoResposta(cStat, xMotivo), nome)));
+            tabela, QStringLiteral("A resposta da SEFAZ a este envio não foi guardada (%1): consulte o %2 na lista.")
+                        .arg(DocumentoTransporte::TextoResposta(cStat, xMotivo), nome)));
     };
     QString causa;
     try {
         componente.Enviar(QStringLiteral("1"), false, false);
     } catch (const std::exception &e) {
-        causa = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(t.tabela)).arg(id));
+        causa = TQVBase::TextoDoErro(e, QStringLiteral("%1 %2").arg(DocumentoTransporte::NomeTabela(tabela)).arg(id));
         const TCTeRecepcao &envio = componente.WebServices().Recepcao();
         if (envio.cStat <= 0) {
             const QString motivo = envio.xMotivo.trimmed().isEmpty() ? causa : envio.xMotivo;
-            TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(t.tabela, 0, motivo, motivo));
+            DocumentoTransporte::TRetorno semResposta = marca;
+            if (envio.PodeTerChegado()) {
+                // It may be at the authority: the mark stays, with the cause.
+                semResposta.xMotivo = ProtocoloDFe::MotivoSemResposta(motivo);
+                if (!guarda(semResposta)) {
+                    naoGuardada(0, semResposta.xMotivo);
+                    return false;
+                }
+                TQVBase::Aviso(DocumentoTransporte::TextoSemResposta(tabela, motivo));
+                return false;
+            }
+            // Nothing left: the row as built, never the mark.
+            semResposta.xMotivo.clear();
+            if (!guarda(semResposta)) {
+                naoGuardada(0, motivo);
+                return false;
+            }
+            TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(tabela, 0, motivo, motivo));
             return false;
         }
     }
     // The authority answered: its status and reason are the row's now; an authorisation
     // only with the protocol of the document sent.
-    const DocumentoTransporte::TRetorno r = Retorno(componente, 1, QString(), t.nome);
-    if (!t.salva(componente, 1)) {
+    const DocumentoTransporte::TRetorno r = Retorno(componente, 1, QString(), t.doc.nome);
+    if (!t.doc.salva(componente, 1)) {
         naoGuardada(r.cStat, r.xMotivo);
         return false;
     }
     // Stored as sent but not authorised: the operator queries the key.
     if (r.mantemDocumento) {
-        TQVBase::Aviso(DocumentoTransporte::TextoSemProtocolo(t.tabela, r.xMotivo, causa));
+        TQVBase::Aviso(DocumentoTransporte::TextoSemProtocolo(tabela, r.xMotivo, causa));
         return false;
     }
     if (!causa.isEmpty()) {
         const TCTeRecepcao &envio = componente.WebServices().Recepcao();
-        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(t.tabela, envio.cStat, envio.xMotivo, causa));
+        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(tabela, envio.cStat, envio.xMotivo, causa));
         return false;
     }
     if (r.cStat == 100)
-        ImprimeGravado(componente, t.nome);
+        ImprimeGravado(componente, t.doc.nome);
     return true;
+}
+
+TExclusao ExcluiLinha(TDataModulo &dm, const DocumentoDaLinha &d, int id, const std::function<void()> &apaga)
+{
+    if (!d.linha.lido(id))
+        d.linha.le(dm, id);
+    // A document the authority may hold goes only once it says it does not know its key.
+    if (DocumentoTransporte::AguardaConsulta(*d.linha.lido(id))) {
+        switch (ConsultaChaveGuardada(dm, d, id, QStringLiteral("Nada foi excluído"))) {
+        case TConsultaDaChave::Desconhecida: break;
+        case TConsultaDaChave::Guardada:
+        case TConsultaDaChave::SemDecisao: return TExclusao::Mantida;
+        case TConsultaDaChave::Alterada: return TExclusao::Alterada;
+        }
+    }
+    return d.linha.muda(dm, id, apaga) ? TExclusao::Excluida : TExclusao::Alterada;
 }
 
 void GuardaConsulta(TDataModulo &dm, TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha, int id,

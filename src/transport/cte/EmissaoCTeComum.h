@@ -63,38 +63,105 @@ bool RecusaReenvio(int cStat);
 bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int id, int modo,
                    const DocumentoTransporte::TRetorno &r);
 
-// What the family (TCTE, TCTEOS) gives the transmission it shares.
-struct Transmissao {
+// What the family (TCTE, TCTEOS) gives the operations it shares on one row's stored
+// document.
+struct DocumentoDaLinha {
     DocumentoTransporte::TTabela tabela;
     // "CTE", "CTEOS": the document in the messages of the printout.
     QString nome;
     // The row's state as the road reads and moves it.
     DocumentoTransporte::TLinhaLida &linha;
-    // Builds the row into the component, signed and validated (an error reaches the
-    // caller; nothing is stored then).
-    std::function<void(cte::TZIDeCTe &)> gera;
+    // The row's stored document into the component, configured (the family's
+    // CarregarXML, which reads the row into `linha`): false after telling the operator
+    // when the row holds none, or none the component reads.
+    std::function<bool(cte::TZIDeCTe &)> carrega;
     // The family's SalvarRetorno: true when stored over the state read or left.
     std::function<bool(cte::TZIDeCTe &, int modo)> salva;
     std::function<void(cte::TZIDeCTeDACTeRL &)> configuraDACTE;
 };
 
+// What the authority said of the key of a stored document that may be at the authority.
+enum class TConsultaDaChave {
+    // It does not know the key (217): the document never reached it.
+    Desconhecida,
+    // Its decision (the authorisation of this very document with its protocol, a
+    // cancellation, a denial) was stored on the row; an authorisation's DACTE printed.
+    Guardada,
+    // Anything else (no answer, 656, another document's protocol...): told, nothing
+    // written; or its decision not stored because another terminal changed the row
+    // during the call (told).
+    SemDecisao,
+    // Another terminal changed the row since the road read it: nothing asked, nothing
+    // told (the caller tells it).
+    Alterada,
+};
+
+// One query of the key of row `id`'s stored document, the row as `d.linha` read it
+// (DocumentoTransporte::AguardaConsulta: it went to the authority and came back without
+// a decision), before anything replaces or deletes it. The authority's decision is
+// stored as "Consultar" stores it (an authorisation only with the protocol of the very
+// document stored) and an authorisation's DACTE printed; no decision is told with
+// ProtocoloDFe::TextoSemDecisaoDaChave and `naoFeito` ("Nada foi excluído").
+TConsultaDaChave ConsultaChaveGuardada(TDataModulo &dm, const DocumentoDaLinha &d, int id, const QString &naoFeito);
+
+// What the family gives the transmission it shares.
+struct Transmissao {
+    DocumentoDaLinha doc;
+    // Builds the row into the component, signed and validated (an error reaches the
+    // caller; nothing is stored then).
+    std::function<void(cte::TZIDeCTe &)> gera;
+    // The shop's contingency switch: the document goes by the contingency authoriser,
+    // built and sent as it always was, with no query of the key first.
+    bool contingencia = false;
+};
+
 // Transmits row `id`, deciding on the row as read now: one the authority settled
 // (DocumentoTransporte::Liquidado) is refused with its warning ("Já autorizada!"), or,
 // when `statusDaLista` (the status the caller decided on) differs, told as changed at
-// another terminal; nothing is built or sent. Otherwise the row is built, stored as
-// built over the state read (status 0), decided again under its lock right before
-// the send, and sent (batch "1", no printing, not synchronous). A send that raises is
-// told in one box (DocumentoTransporte::TextoNaoAutorizado), its rejection stored when
-// the authority answered; the answer of a send that went through is stored (mode 1) and
-// an authorised document's DACTE printed. A row changed by another terminal before a
-// store or the send is told ("Este CT-e foi alterado em outro terminal..."): nothing is
-// stored or sent after that. An authorisation whose protocol is not the document sent's
-// is stored as status 0 with the reason to query the key, told, and nothing printed.
-// True when the authority's answer was stored and the send went through; false when
-// the document did not reach the authority, its answer was not stored, or it was not
-// sent at all, or when the send ended in a refusal or an authorisation of no protocol
-// of the document (each told).
+// another terminal; nothing is built or sent.
+// A row whose document went to the authority without a decision on it
+// (DocumentoTransporte::AguardaConsulta) is not built again before its key is queried,
+// once (ConsultaChaveGuardada; none with the contingency switch on): its authorisation,
+// cancellation or denial is stored and nothing is built or sent; anything but the
+// authority's word that it does not know the key is told and nothing is built, sent or
+// written.
+// Otherwise the row is built, stored as built over the state read (status 0), decided
+// again under its lock right before the send, where it is marked as sent without an
+// answer (status 0, ProtocoloDFe::MotivoSemResposta: the state a program stopped during
+// the call leaves), and sent (batch "1", no printing, not synchronous). A send that
+// raises without an answer whose request may have reached the authority keeps that
+// mark with its cause and is told (DocumentoTransporte::TextoSemResposta); one that
+// stopped before anything left goes back to the row as built and is told
+// (DocumentoTransporte::TextoNaoAutorizado). A refusal of the authority is stored and
+// told; the answer of a send that went through is stored (mode 1) and an authorised
+// document's DACTE printed. A row changed by another terminal before a store or the
+// send is told ("Este CT-e foi alterado em outro terminal..."): nothing is stored or
+// sent after that. An authorisation whose protocol is not the document sent's is stored
+// as status 0 with the reason to query the key, told, and nothing printed.
+// True when the authority's answer (to the send, or to the query of the key) was
+// stored and the send, or the query, went through; false when the document did not
+// reach the authority, its answer was not stored, or it was not sent at all, or when
+// the send ended in a refusal or an authorisation of no protocol of the document (each
+// told).
 bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int> statusDaLista);
+
+// What came of the deletion of a row.
+enum class TExclusao {
+    Excluida,
+    // Kept after the query of its key (ExcluiLinha): told, or its decision stored.
+    Mantida,
+    // Another terminal changed or deleted the row since it was read: nothing deleted,
+    // nothing told.
+    Alterada,
+};
+
+// Deletes row `id` with `apaga`, through the row's move over the state `d.linha` read
+// (the row as it is now when it read none). A row whose document may be at the
+// authority (DocumentoTransporte::AguardaConsulta) is deleted only when the query of its
+// key (ConsultaChaveGuardada, whatever the contingency switch) answers that the
+// authority does not know it; its decision is stored instead, and no decision keeps it
+// ("Nada foi excluído").
+TExclusao ExcluiLinha(TDataModulo &dm, const DocumentoDaLinha &d, int id, const std::function<void()> &apaga);
 
 // Stores the consultation's answer the component holds (the family's `salva`, mode
 // 2) over row `id` as `linha` read it; over a row the authority settled, only an

@@ -364,13 +364,6 @@ void TCTE::clonarFilhos(int origem, int novo)
                  parametrosICMS(novo), QStringLiteral("Erro clonar icms!\r"));
 }
 
-bool TCTE::Excluir()
-{
-    return m_linha.muda(dm(), ID_CTE, [&] {
-        dm().Comando(QStringLiteral("DELETE FROM CTE WHERE ID = :ID"), {{QStringLiteral("ID"), ID_CTE}});
-    });
-}
-
 void TCTE::Listar(TMemDataset &dados)
 {
     Total = CTeComum::ListaMes(dm(), DocumentoTransporte::TTabela::CTE, dados, Periodo, ID_TOMADOR, ID);

@@ -18,6 +18,7 @@
 #include "platform/core/Currency.h"
 #include "platform/sql/MemDataset.h"
 #include "transport/DocumentoTransporte.h"
+#include "transport/cte/EmissaoCTeComum.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -143,8 +144,11 @@ public:
     bool Clonar();
     // Deletes ID_CTE with its children, through the row's move: only the row as this
     // object read it (LerEstado, EstadoLido; the row as it is now when it read none).
-    // False, nothing deleted, when another terminal changed or deleted it since.
-    bool Excluir();
+    // A row whose document may be at the authority is deleted only when the query of
+    // its key answers that the authority does not know it (CTeComum::ExcluiLinha):
+    // otherwise Mantida, its decision stored or the operator told. Alterada, nothing
+    // deleted, when another terminal changed or deleted it since.
+    CTeComum::TExclusao Excluir();
     // The CT-e of the month of Periodo (of taker ID_TOMADOR when 1 or more), newest
     // first, positioned on ID, else on the first row; QTD_REG and Total (the
     // authorised ones' service value).
@@ -214,9 +218,17 @@ public:
 
     // Transmits row `id` (CTeComum::Transmite): decided on the row as read now, one the
     // authority settled is refused with its warning ("Já autorizada!", "Cancelada!",
-    // ...) and nothing is built or sent; otherwise built (a build, signing or
+    // ...) and nothing is built or sent. One whose document went to the authority
+    // without a decision on it (its answer lost, a duplicity, an authorisation refused
+    // for its protocol) is not built again before one query of its key (none with the
+    // contingency switch on): the authority's decision is stored (an authorisation
+    // printed), and anything but its word that it does not know the key is told and
+    // nothing is built, sent or written. Otherwise built (a build, signing or
     // validation error reaches the caller and stores nothing), stored as built over the
-    // state read (status 0), decided again under the row's lock and sent. An answer is
+    // state read (status 0), decided again under the row's lock, where it is marked as
+    // sent without an answer yet, and sent; a send whose request left without an answer
+    // keeps that mark (with its cause), one that stopped before anything left goes back
+    // to the row as built. An answer is
     // stored (an authorised document with its processed XML, then printed; a rejection
     // with its code and reason, not printed); a send that raises is told with the status
     // and reason the send holds, in one box ("O CT-e não foi autorizado: ...", the cause
@@ -315,6 +327,8 @@ private:
 
     // Transmitir, with or without the status the caller decided on.
     bool transmite(int id, std::optional<int> statusDaLista);
+    // Row ID_CTE's stored document as the shared operations take it.
+    CTeComum::DocumentoDaLinha documentoDaLinha();
 
     TDataModulo *m_dm = nullptr;
     TConfig *m_config = nullptr;

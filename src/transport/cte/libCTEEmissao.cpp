@@ -57,16 +57,28 @@ bool TCTE::Transmitir(int id) { return transmite(id, std::nullopt); }
 
 bool TCTE::Transmitir(int id, int statusDaLista) { return transmite(id, statusDaLista); }
 
+CTeComum::DocumentoDaLinha TCTE::documentoDaLinha()
+{
+    return {TTabela::CTE, kNome, m_linha, [this](TZIDeCTe &c) { return carregaConhecimento(*this, c, true); },
+            [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); },
+            [this](TZIDeCTeDACTeRL &d) { ConfigurarDACTE(d); }};
+}
+
 bool TCTE::transmite(int id, std::optional<int> statusDaLista)
 {
     const TChavesDaLoja chaves(config()); // the shop's switches as stored now, for the whole road
     Limpar();
     ID_CTE = id;
-    const CTeComum::Transmissao t{TTabela::CTE, kNome, m_linha,
-                                  [this](TZIDeCTe &c) { GerarCTe(c, true); },
-                                  [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); },
-                                  [this](TZIDeCTeDACTeRL &d) { ConfigurarDACTE(d); }};
+    const CTeComum::Transmissao t{documentoDaLinha(), [this](TZIDeCTe &c) { GerarCTe(c, true); },
+                                  config().NF_Contigencia()};
     return CTeComum::Transmite(dm(), t, id, statusDaLista);
+}
+
+CTeComum::TExclusao TCTE::Excluir()
+{
+    return CTeComum::ExcluiLinha(dm(), documentoDaLinha(), ID_CTE, [&] {
+        dm().Comando(QStringLiteral("DELETE FROM CTE WHERE ID = :ID"), {{QStringLiteral("ID"), ID_CTE}});
+    });
 }
 
 void TCTE::Consultar()

@@ -277,13 +277,6 @@ QString TCTEOS::UltimoTAF_NroRegEstadual(bool registroEstadual)
     return q.campo(registroEstadual ? QStringLiteral("NROREGESTADUAL") : QStringLiteral("TAF")).asString().trimmed();
 }
 
-bool TCTEOS::Excluir()
-{
-    return m_linha.muda(dm(), ID_CTEOS, [&] {
-        dm().Comando(QStringLiteral("DELETE FROM CTEOS WHERE ID = :ID"), {{QStringLiteral("ID"), ID_CTEOS}});
-    });
-}
-
 void TCTEOS::Listar(TMemDataset &dados)
 {
     Total = CTeComum::ListaMes(dm(), DocumentoTransporte::TTabela::CTEOS, dados, Periodo, ID_TOMADOR, ID);

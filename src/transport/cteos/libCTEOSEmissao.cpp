@@ -50,15 +50,27 @@ bool TCTEOS::Transmitir(int id) { return transmite(id, std::nullopt); }
 
 bool TCTEOS::Transmitir(int id, int statusDaLista) { return transmite(id, statusDaLista); }
 
+CTeComum::DocumentoDaLinha TCTEOS::documentoDaLinha()
+{
+    return {TTabela::CTEOS, kNome, m_linha, [this](TZIDeCTe &c) { return carregaDocumento(c, true); },
+            [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo, QString()); },
+            [this](TZIDeCTeDACTeRL &d) { ConfigurarDACTE(d); }};
+}
+
 bool TCTEOS::transmite(int id, std::optional<int> statusDaLista)
 {
     const TChavesDaLoja chaves(config()); // the shop's switches as stored now, for the whole road
     ID_CTEOS = id;
-    const CTeComum::Transmissao t{TTabela::CTEOS, kNome, m_linha,
-                                  [this](TZIDeCTe &c) { GerarCTeOS(c, true); },
-                                  [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo, QString()); },
-                                  [this](TZIDeCTeDACTeRL &d) { ConfigurarDACTE(d); }};
+    const CTeComum::Transmissao t{documentoDaLinha(), [this](TZIDeCTe &c) { GerarCTeOS(c, true); },
+                                  config().NF_Contigencia()};
     return CTeComum::Transmite(dm(), t, id, statusDaLista);
+}
+
+CTeComum::TExclusao TCTEOS::Excluir()
+{
+    return CTeComum::ExcluiLinha(dm(), documentoDaLinha(), ID_CTEOS, [&] {
+        dm().Comando(QStringLiteral("DELETE FROM CTEOS WHERE ID = :ID"), {{QStringLiteral("ID"), ID_CTEOS}});
+    });
 }
 
 void TCTEOS::Consultar()

@@ -7,6 +7,7 @@
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "cte/model/CTeClasses.h"
 #include "cte/webservices/ZIDeCTeWebServices.h"
 #include "cte/xml/CTeXmlReader.h"
@@ -197,10 +198,11 @@ struct CasoSemResposta {
     SefazFalsa::Cenario cenario;
 };
 
-// A send without an answer is told with the status and reason the send holds (0, and
-// the cause in place of the empty reason); the row stays as built: its key and signed
-// document, status 0, no reason, no protocol. Nothing is printed.
-TEST_F(EmissaoCTEAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
+// A send whose request left and brought back no answer (the connection closed, an HTTP
+// error) is told as one the authority may have received, with its cause; the row keeps
+// the signed document as built, under its key, status 0 with the reason that sends the
+// operator to query the key (and the cause). Nothing is printed.
+TEST_F(EmissaoCTEAutoridade, ASendWithoutAnswerIsToldAndKeepsTheRowAsOneTheAuthorityMayHold)
 {
     SefazFalsa::Cenario erroHttp;
     erroHttp.status = 500;
@@ -210,14 +212,16 @@ TEST_F(EmissaoCTEAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
         SCOPED_TRACE(c.nome);
         const int id = novo();
         sefaz->enfileira(AutoridadeCTe::CaminhoSinc, c.cenario);
-        const QString inicio = QString::fromUtf8("O CT-e não foi transmitido:\n");
+        const QString inicio =
+            QString::fromUtf8("O CT-e foi enviado e a resposta da SEFAZ não chegou: ela pode tê-lo recebido.\n");
         roteiro->espera(Dialogos::Tipo::Aviso, inicio);
         operacao(id).Transmitir(id);
         ASSERT_TRUE(roteiro->cumprido());
         const QString aviso = roteiro->mostrados().last().texto;
         EXPECT_GT(aviso.trimmed().size(), inicio.size()) << "the cause is lost";
         EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
-        EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
+        const QString motivo = col(id, "XMOTIVO").asString();
+        EXPECT_TRUE(motivo.startsWith(ProtocoloDFe::MotivoSemResposta() + QStringLiteral(" - "))) << motivo.toStdString();
         confereAssinadoSemProtocolo(id);
     }
 }

@@ -5,6 +5,7 @@
 // terminals on one row; what the authority's answers may store on a row.
 #include "../DoisTerminaisListaTeste.h"
 #include "../RespostaDaAutoridadeTeste.h"
+#include "../RespostaPerdidaTeste.h"
 #include "../TelaListaPacoteTeste.h"
 
 namespace {
@@ -13,5 +14,6 @@ INSTANTIATE_TYPED_TEST_SUITE_P(CTE, TelaLista, ListaCTE);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTE, PacoteTela, ListaCTE);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTE, DoisTerminaisLista, ListaCTE);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTE, RespostaDaAutoridade, ListaCTE);
+INSTANTIATE_TYPED_TEST_SUITE_P(CTE, RespostaPerdida, ListaCTE);
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "cte/component/Conhecimentos.h"
 #include "cte/component/ZIDeCTe.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "peers/AutoridadeCTe.h"
 #include "peers/SefazFalsa.h"
 #include "testutil/Ambiente.h"
@@ -171,20 +172,22 @@ TEST_F(EmissaoCTEOSAutoridade, ARejectedTransmissionStoresItsCodeAndPrintsNothin
     EXPECT_EQ(saida.pedidos.size(), 1u);
 }
 
-// A send without an answer is told with the status and reason the send holds (0, and
-// the cause in place of the empty reason); the row stays as built: its key and signed
-// document, status 0. Nothing is printed.
-TEST_F(EmissaoCTEOSAutoridade, ASendWithoutAnswerIsToldAndLeavesTheRowAsBuilt)
+// A send whose request left and brought back no answer is told as one the authority
+// may have received, with its cause; the row keeps its key and signed document, status
+// 0 with the reason that sends the operator to query the key. Nothing is printed.
+TEST_F(EmissaoCTEOSAutoridade, ASendWithoutAnswerIsToldAndKeepsTheRowAsOneTheAuthorityMayHold)
 {
     const int id = novo();
     sefaz->enfileira(AutoridadeCTe::CaminhoOS, AutoridadeTransporte::SemResposta());
-    const QString inicio = QString::fromUtf8("O CT-e OS não foi transmitido:\n");
+    const QString inicio =
+        QString::fromUtf8("O CT-e OS foi enviado e a resposta da SEFAZ não chegou: ela pode tê-lo recebido.\n");
     roteiro->espera(Dialogos::Tipo::Aviso, inicio);
     operacao(id).Transmitir(id);
     ASSERT_TRUE(roteiro->cumprido());
     EXPECT_GT(roteiro->mostrados().last().texto.trimmed().size(), inicio.size()) << "the cause is lost";
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
-    EXPECT_TRUE(col(id, "XMOTIVO").asString().isEmpty());
+    const QString motivo = col(id, "XMOTIVO").asString();
+    EXPECT_TRUE(motivo.startsWith(ProtocoloDFe::MotivoSemResposta() + QStringLiteral(" - "))) << motivo.toStdString();
     EXPECT_TRUE(col(id, "NPROT").asString().isEmpty());
     const QByteArray xml = xmlDe(id);
     EXPECT_TRUE(xml.contains("<CTeOS"));

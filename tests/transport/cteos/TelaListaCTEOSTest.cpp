@@ -4,11 +4,13 @@
 // on a row.
 #include "../DoisTerminaisListaTeste.h"
 #include "../RespostaDaAutoridadeTeste.h"
+#include "../RespostaPerdidaTeste.h"
 
 namespace {
 
 INSTANTIATE_TYPED_TEST_SUITE_P(CTEOS, TelaLista, ListaCTEOS);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTEOS, DoisTerminaisLista, ListaCTEOS);
 INSTANTIATE_TYPED_TEST_SUITE_P(CTEOS, RespostaDaAutoridade, ListaCTEOS);
+INSTANTIATE_TYPED_TEST_SUITE_P(CTEOS, RespostaPerdida, ListaCTEOS);
 
 } // namespace

@@ -182,12 +182,6 @@ bool TFormMDF::VerificaStatus(int status)
     }
 }
 
-QString TextoEnviadoSemDecisao()
-{
-    return S("Este MDF-e foi enviado à SEFAZ e a resposta não chegou: ele pode já estar autorizado e não pode ser "
-             "alterado.\nUse \"Consultar\" ou \"Transmitir\" na lista, que consultam a chave, antes de editá-lo!");
-}
-
 bool MDFBloqueadoParaEdicao(int idMDF)
 {
     TMDF m;
@@ -209,7 +203,7 @@ bool MDFBloqueadoParaEdicao(TMDF &m)
     // Sent without a decision: the authority may hold the manifest stored, which a save
     // would replace before its key is queried.
     if (m.EstadoLido() && DocumentoTransporte::AguardaConsulta(*m.EstadoLido())) {
-        TQVBase::Aviso(TextoEnviadoSemDecisao());
+        TQVBase::Aviso(DocumentoTransporte::TextoAguardaConsulta(DocumentoTransporte::TTabela::MDF));
         return true;
     }
     return false;

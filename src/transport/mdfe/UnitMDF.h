@@ -44,14 +44,10 @@ const TTabelaCoresTransporte &CoresStatusMDF();
 // handed over in contingency (to be transmitted first). `m` keeps the state read,
 // which its save is made from.
 // A manifest sent without a decision (DocumentoTransporte::AguardaConsulta) is refused
-// too (TextoEnviadoSemDecisao): the authority may hold it, and a save would replace it
-// before its key is queried.
+// too (DocumentoTransporte::TextoAguardaConsulta): the authority may hold it, and a
+// save would replace it before its key is queried.
 bool MDFBloqueadoParaEdicao(TMDF &m);
 bool MDFBloqueadoParaEdicao(int idMDF);
-// "Este MDF-e foi enviado à SEFAZ e a resposta não chegou: ele pode já estar autorizado
-// e não pode ser alterado." and, on the next line, to use "Consultar" or "Transmitir"
-// before editing it.
-QString TextoEnviadoSemDecisao();
 
 class TFormMDF : public TQVPadrao
 {

@@ -453,9 +453,10 @@ void TMDF::Transmite(int id, int cstat)
         TQVBase::Aviso(DocumentoTransporte::TextoSemProtocolo(TTabela::MDF, r.xMotivo, causa));
     else if (CSTAT == 100)
         imprimeGravado(*componente.Manifestos().Items(0));
+    else if (semResposta)
+        TQVBase::Aviso(DocumentoTransporte::TextoSemResposta(TTabela::MDF, causa));
     else
-        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(DocumentoTransporte::TTabela::MDF, envio.cStat,
-                                                               envio.xMotivo, semResposta ? r.xMotivo : causa));
+        TQVBase::Aviso(DocumentoTransporte::TextoNaoAutorizado(TTabela::MDF, envio.cStat, envio.xMotivo, causa));
 }
 
 void TMDF::Consulta()

@@ -110,7 +110,7 @@ TEST_F(EmissaoMDFAutoridade, AFailedSendKeepsItsCauseAndARejectionItsCode)
         const qsizetype caixas = roteiro->mostrados().size();
         roteiro->espera(Dialogos::Tipo::Aviso,
                         c.cStat ? QString::fromUtf8("O MDF-e não foi autorizado:\n611 - %1").arg(QString::fromUtf8(c.motivo))
-                                : QString::fromUtf8("O MDF-e não foi transmitido:\n"));
+                                : QString::fromUtf8("O MDF-e foi enviado e a resposta da SEFAZ não chegou: ela pode tê-lo recebido.\n"));
         const auto pendentes = [this] { return valor(Tabelas::SqlContaPendentes(58)).asInteger(); };
         const int pendentesAntes = pendentes();
         operacao(id).Transmite(id, 0);
@@ -552,7 +552,7 @@ TEST_F(EmailMotoristas, TheDriversGetTheDamdfeAndTheXmlMadeFromTheStoredDocument
     // A first try before the authorisation sends nothing and leaves nothing behind.
     const int id = novo();
     sefaz->enfileira(AutoridadeMDFe::CaminhoSinc, semResposta());
-    roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8("O MDF-e não foi transmitido:\n"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QString::fromUtf8("O MDF-e foi enviado e a resposta da SEFAZ não chegou: ela pode tê-lo recebido.\n"));
     operacao(id).Transmite(id, 0);
     ASSERT_EQ(col(id, "CSTAT").asInteger(), 0);
     roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));

@@ -58,7 +58,7 @@ protected:
             autoridade->perdeRespostas(1);
         else
             sefaz->enfileira(AutoridadeMDFe::CaminhoSinc, semResposta());
-        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("O MDF-e não foi transmitido:\n") + kMarca + QStringLiteral(" - "));
+        roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("O MDF-e foi enviado e a resposta da SEFAZ não chegou: ela pode tê-lo recebido.\n"));
         operacao(id).Transmite(id, 0);
         EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
         const auto envios = pedidos(AutoridadeMDFe::CaminhoSinc);

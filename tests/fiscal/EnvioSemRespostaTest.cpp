@@ -14,9 +14,8 @@
 #include "fiscal/ConexoesFiscais.h"
 #include "peers/PortaFechada.h"
 #include "platform/core/Literais.h"
-#include "platform/sql/FbConexao.h"
-#include "platform/sql/FbQuery.h"
 #include "pos/ServicosFiscaisVenda.h"
+#include "testutil/banco/BancoTeste.h"
 #include "testutil/telas/Telas.h"
 
 #include <QDir>
@@ -57,55 +56,6 @@ QByteArray digestDe(const QString &xml)
     static const QRegularExpression re(S("<DigestValue>([^<]+)</DigestValue>"));
     return re.match(xml).captured(1).toLatin1();
 }
-
-// Another terminal's own connection to the database of `dm`: what it reads of an NF
-// row at a given moment (from any one thread: the fake authority's handler reads
-// while a call is on its way).
-class LeituraDeOutroTerminal
-{
-public:
-    explicit LeituraDeOutroTerminal(TDataModulo &dm)
-    {
-        const TFbConexao &c = dm.Conexao();
-        m_conexao.setHost(c.host());
-        m_conexao.setPorta(c.porta());
-        m_conexao.setBanco(c.banco());
-        m_conexao.setUsuario(c.usuario());
-        m_conexao.setCharset(c.charset());
-        m_conexao.setDialeto(c.dialeto());
-        m_query = std::make_unique<TFbQuery>(&m_conexao);
-    }
-    ~LeituraDeOutroTerminal()
-    {
-        m_query.reset();
-        try {
-            if (m_transacao.ativa())
-                m_transacao.rollback();
-            m_conexao.desconecta();
-        } catch (const ErroBanco &) {
-            // The attachment goes with the object all the same.
-        }
-    }
-    // CSTAT, XMOTIVO, CHAVE and XML of NF `id` as committed now.
-    QStringList linha(int id)
-    {
-        m_query->fecha();
-        m_query->setSQL(S("SELECT CSTAT, XMOTIVO, CHAVE, XML FROM NF WHERE ID = :ID"));
-        m_query->setParam(S("ID"), id);
-        m_query->abre();
-        QStringList l;
-        for (const char *c : {"CSTAT", "XMOTIVO", "CHAVE", "XML"})
-            l << m_query->campo(S(c)).asString();
-        m_query->fecha();
-        m_transacao.commit();
-        return l;
-    }
-
-private:
-    TFbConexao m_conexao;
-    TFbTransacao m_transacao{&m_conexao};
-    std::unique_ptr<TFbQuery> m_query;
-};
 
 class EnvioSemResposta : public TelaNFSemEspera
 {
@@ -447,12 +397,13 @@ TEST_F(EnvioSemResposta, LinhaMarcadaEnquantoOPedidoEstaACaminho)
     const int id = nota(55);
     std::mutex trava;
     QStringList durante;
-    LeituraDeOutroTerminal leitura(*term.dm);
+    // Another terminal's own connection: what it reads of the row while the call is on its way.
+    BancoTeste::OutroTerminal leitura(*term.dm, 1);
     sefaz->gera("/a", [&](const SefazFalsa::Requisicao &r) {
         {
             std::lock_guard<std::mutex> g(trava);
-            durante = leitura.linha(id) << QString::fromLatin1(chaveDoEnvio(r))
-                                        << QString::fromLatin1(entre(r.corpo, "DigestValue"));
+            durante = leitura.le(S("SELECT CSTAT, XMOTIVO, CHAVE, XML FROM NF WHERE ID = :ID"), {{"ID", id}})
+                      << QString::fromLatin1(chaveDoEnvio(r)) << QString::fromLatin1(entre(r.corpo, "DigestValue"));
         }
         return respostaDoEnvio(protocolo(100, "Autorizado o uso da NF-e", chaveDoEnvio(r),
                                          entre(r.corpo, "DigestValue"), ProtocoloDoEnvio));

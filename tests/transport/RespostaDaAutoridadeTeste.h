@@ -14,8 +14,10 @@
 
 namespace {
 
+// What the tests of the authority's answers over a CT-e or CT-e OS row read and
+// script alike.
 template <class F>
-class RespostaDaAutoridade : public TelaLista<F>
+class LinhaNaAutoridade : public TelaLista<F>
 {
 protected:
     static QString S(const char *t) { return QString::fromUtf8(t); }
@@ -34,11 +36,6 @@ protected:
             r << this->col(id, c).asString();
         return r;
     }
-    int eventos(int id)
-    {
-        return this->valor(S("SELECT COUNT(*) FROM %1_EVENTOS WHERE ID_%1 = :ID").arg(this->tabela()), {{"ID", id}})
-            .asInteger();
-    }
     // A situation answer of the authority without protocol: `cStat` and its reason.
     void consultaResponde(int cStat, const QByteArray &motivo)
     {
@@ -46,7 +43,24 @@ protected:
                                AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
                                                        AutoridadeCTe::retConsSitCTe("2", cStat, motivo)));
     }
+};
 
+template <class F>
+class RespostaDaAutoridade : public LinhaNaAutoridade<F>
+{
+protected:
+    using B = LinhaNaAutoridade<F>;
+    using B::consultaResponde;
+    using B::entre;
+    using B::estado;
+    using B::nome;
+    using B::S;
+
+    int eventos(int id)
+    {
+        return this->valor(S("SELECT COUNT(*) FROM %1_EVENTOS WHERE ID_%1 = :ID").arg(this->tabela()), {{"ID", id}})
+            .asInteger();
+    }
     using Protocolo = AutoridadeTransporte::ProtocoloDe;
     // The authority's answer 100 to the send request `pedido`, its protocol `nProt`
     // made for the document sent or, as asked, with another digest, another key or

@@ -7,12 +7,11 @@
 // beside the same road when the authority never received the document (the query
 // answers that it does not know the key), which goes on as it always did. Written once
 // and run for each family.
-#include "TelaListaConhecimentoTeste.h"
+#include "RespostaDaAutoridadeTeste.h"
 
 #include "dfe/xml/ZIDeProcDFe.h"
 #include "peers/PortaFechada.h"
-#include "platform/sql/FbConexao.h"
-#include "platform/sql/FbQuery.h"
+#include "testutil/banco/BancoTeste.h"
 
 #include <QTemporaryDir>
 
@@ -24,39 +23,23 @@
 namespace {
 
 template <class F>
-class RespostaPerdida : public TelaLista<F>
+class RespostaPerdida : public LinhaNaAutoridade<F>
 {
 protected:
-    static QString S(const char *t) { return QString::fromUtf8(t); }
-    static QString nome() { return F::Modelo == 57 ? S("CT-e") : S("CT-e OS"); }
-    static QString entre(const QString &xml, const char *tag)
-    {
-        const QRegularExpression re(QStringLiteral("<%1(?:\\s[^>]*)?>([^<]*)</%1>").arg(S(tag)));
-        return re.match(xml).captured(1);
-    }
+    using B = LinhaNaAutoridade<F>;
+    using B::consultaResponde;
+    using B::entre;
+    using B::estado;
+    using B::nome;
+    using B::S;
     static QString semResposta() { return S("foi enviado e a resposta da SEFAZ não chegou: ela pode tê-lo recebido.\n"); }
 
-    // Everything the row holds of its state.
-    QStringList estado(int id)
-    {
-        QStringList r;
-        for (const char *c : {"CHAVE", "CSTAT", "XMOTIVO", "NPROT", "XML"})
-            r << this->col(id, c).asString();
-        return r;
-    }
     // "Transmitir" (or another button) on row `id` of a fresh list.
     void clicaNaLinha(int id, const char *botao)
     {
         auto &t = this->abre();
         this->seleciona(id);
         clica(&t, botao);
-    }
-    // A situation answer of the authority without protocol: `cStat` and its reason.
-    void consultaResponde(int cStat, const QByteArray &motivo)
-    {
-        this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
-                               AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
-                                                       AutoridadeCTe::retConsSitCTe("2", cStat, motivo)));
     }
     // Forgets the requests, the printouts and the list of what came before.
     void recomeca()
@@ -107,29 +90,8 @@ protected:
     // this one waits for the authority (any thread): status, reason, key, document.
     QStringList deFora(int id)
     {
-        const TFbConexao &c = this->term.dm->Conexao();
-        TFbConexao conexao;
-        conexao.setHost(c.host());
-        conexao.setPorta(c.porta());
-        conexao.setBanco(c.banco());
-        conexao.setUsuario(c.usuario());
-        conexao.setCharset(c.charset());
-        conexao.setDialeto(c.dialeto());
-        QStringList r;
-        {
-            TFbTransacao transacao(&conexao);
-            TFbQuery q(&conexao);
-            q.setSQL(S("SELECT CSTAT, XMOTIVO, CHAVE, XML FROM %1 WHERE ID = :ID").arg(S(F::Tabela)));
-            q.setParam(S("ID"), id);
-            q.abre();
-            for (const char *campo : {"CSTAT", "XMOTIVO", "CHAVE", "XML"})
-                r << q.campo(S(campo)).asString();
-            q.fecha();
-            if (transacao.ativa())
-                transacao.rollback();
-        }
-        conexao.desconecta();
-        return r;
+        return BancoTeste::OutroTerminal(*this->term.dm, 1)
+            .le(S("SELECT CSTAT, XMOTIVO, CHAVE, XML FROM %1 WHERE ID = :ID").arg(S(F::Tabela)), {{"ID", id}});
     }
 
     QString enviado;

@@ -7,9 +7,11 @@
 #include "transport/CoresStatusTransporte.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -91,6 +94,25 @@ inline void confereCoresPintadas(QTableView *g, int colStatus, int colChave, con
     auto *b = filho<QAbstractButton>(w, nome);
     ASSERT_TRUE(b && b->isEnabled()) << nome;
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Clicks the button `nome` of `w` where no window `Janela` must open: one that opens
+// all the same is closed at once, so the test goes on. True when one opened.
+template <class Janela>
+bool clicaSemAbrir(QWidget *w, const char *nome)
+{
+    bool abriu = false;
+    QTimer vigia;
+    vigia.setInterval(20);
+    QObject::connect(&vigia, &QTimer::timeout, [&abriu] {
+        if (auto *j = qobject_cast<Janela *>(QApplication::activeModalWidget())) {
+            abriu = true;
+            j->done(QDialog::Rejected);
+        }
+    });
+    vigia.start();
+    clica(w, nome);
+    return abriu;
 }
 
 // Clicks the row whose ID is `id` in the grid `nome` over `dados`.

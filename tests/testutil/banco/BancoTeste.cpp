@@ -96,6 +96,28 @@ void OutroTerminal::segura(const QString &sql, const TParametros &params)
     m_query->fecha();
 }
 
+QStringList OutroTerminal::le(const QString &sql, const TParametros &params)
+{
+    QStringList linha;
+    try {
+        m_query->fecha();
+        m_query->setSQL(sql);
+        for (const auto &[n, v] : params)
+            m_query->setParam(n, v);
+        m_query->abre();
+        if (!m_query->eof())
+            for (const QString &coluna : m_query->colunas())
+                linha << m_query->campo(coluna).asString();
+        m_query->fecha();
+        m_transacao.commit();
+    } catch (const ErroBanco &) {
+        m_query->fecha();
+        m_transacao.rollback();
+        throw;
+    }
+    return linha;
+}
+
 void OutroTerminal::solta()
 {
     m_query->fecha();

@@ -60,6 +60,10 @@ public:
     // at a time (a fake peer's handler takes the row while a call is on its way).
     void segura(const QString &sql, const TParametros &params = {});
     void solta();
+    // The columns of the first row `sql` selects, as text, as committed now (an empty
+    // list when it selects none); the read is committed. May run on any one thread at
+    // a time (a fake peer's handler reads a row while a call is on its way).
+    QStringList le(const QString &sql, const TParametros &params = {});
 
 private:
     TFbConexao m_conexao;

@@ -13,8 +13,6 @@
 #include "transport/mdfe/UnitMDF.h"
 #include "transport/mdfe/UnitMDF2.h"
 
-#include <QTimer>
-
 namespace {
 
 const QString kNadaGerado = QStringLiteral("Nada foi gerado, enviado nem gravado");
@@ -455,19 +453,8 @@ TEST_P(ManifestoEmDuvida, EditarAndTheEditorsSaveRefuseIt)
                                          "autorizado e não pode ser alterado.\nUse \"Consultar\" ou \"Transmitir\"");
 
     TFormMDF &t = abreLista(id);
-    bool abriu = false;
-    QTimer vigia;
-    vigia.setInterval(20);
-    QObject::connect(&vigia, &QTimer::timeout, [&abriu] {
-        if (auto *e = qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget())) {
-            abriu = true;
-            e->done(QDialog::Rejected);
-        }
-    });
-    vigia.start();
     roteiro->espera(Dialogos::Tipo::Aviso, aviso);
-    clica(&t, "btnEditar");
-    vigia.stop();
+    const bool abriu = clicaSemAbrir<TFormMDF2>(&t, "btnEditar");
     EXPECT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(abriu);
     EXPECT_EQ(linha(), antes);

@@ -642,21 +642,7 @@ protected:
     }
     // Clicks "Editar" on the list's row when no editor must open: one that opens all
     // the same is closed at once, so the test goes on. True when one opened.
-    bool editarAbriuOEditor(TFormMDF &t)
-    {
-        bool abriu = false;
-        QTimer vigia;
-        vigia.setInterval(20);
-        QObject::connect(&vigia, &QTimer::timeout, [&abriu] {
-            if (auto *e = qobject_cast<TFormMDF2 *>(QApplication::activeModalWidget())) {
-                abriu = true;
-                e->done(QDialog::Rejected);
-            }
-        });
-        vigia.start();
-        clica(&t, "btnEditar");
-        return abriu;
-    }
+    bool editarAbriuOEditor(TFormMDF &t) { return clicaSemAbrir<TFormMDF2>(&t, "btnEditar"); }
 };
 
 // "Editar" on the list and "Salvar" in an editor opened before refuse a row handed

@@ -496,16 +496,21 @@ void TFormNF::btnTransmitirClick()
     if (status() == 206)
         btnInutilizarClick();
     else if (status() == 0)
-        btnConsultarClick();
+        consulta(true);
 }
 
-void TFormNF::btnConsultarClick()
+void TFormNF::btnConsultarClick() { consulta(false); }
+
+void TFormNF::consulta(bool aposEnvio)
 {
     const int id = linhaInt("ID"), mostrado = linhaInt("CSTAT");
     TFiscal f;
     prepara(f);
     f.ID_NF = id;
     f.Modelo = Modelo();
+    // Right after a send without a decision, in the same action, only a decision on
+    // the key is stored (the authority may still be processing the note).
+    f.ConsultaAposEnvio = aposEnvio;
     // Decided on the row as stored now: the list may show it as it was before another
     // terminal sent or queried it.
     const TFiscal::TEstadoNF lido = f.LerEstado();

@@ -68,6 +68,9 @@ public:
     void btnBuscaClienteClick(bool limpar);
     void btnTransmitirClick();
     void btnConsultarClick();
+    // "Consultar" on the selected row; `aposEnvio`: the query that follows a send
+    // in the same action (TFiscal::ConsultaAposEnvio).
+    void consulta(bool aposEnvio);
     void btnCancelarNFClick();
     void btnInutilizarClick();
     void btnStatusSefazClick();

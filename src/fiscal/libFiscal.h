@@ -402,8 +402,10 @@ public:
     // Modes: 0 after a build, 1 after a send, 2 after a query, 3 contingency NFC-e.
     // Over a row whose document may be at the authority (AguardaConsulta) a query's
     // answer is stored only when it is a decision on the key (an authorisation with
-    // the document's protocol, a cancellation, a denial) or 217; any other answer is
-    // told with what the row holds, and the row keeps it.
+    // the document's protocol, a cancellation, a denial) or 217 (not after a send in
+    // the same action: ConsultaAposEnvio); any other answer is told with what the row
+    // holds, and the row keeps it; an authorisation of another document under the key
+    // is told as such (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento).
     // An authorisation (100, 150) counts only with the protocol of this very document
     // (its key, digest and environment; a key queried without its document: that key
     // in the configured environment): otherwise it is stored as 0 with the reason
@@ -673,6 +675,13 @@ public:
     // authority brought no decision on it: nothing was built, sent or written, and the
     // operator was told. Cleared at its start.
     bool ConsultaSemDecisao = false;
+    // Set by the caller of a query that follows, in the same action, a send that came
+    // back without a decision (the NF list's query right after "Transmitir"): over a
+    // row whose document may be at the authority only a decision on the key is stored
+    // then. A 217 in that moment may only mean that the authority is still processing
+    // the note: it is told, and the row keeps its mark until the operator's next
+    // "Transmitir", "Consultar" or "Excluir" asks again. Kept by LimparCampos.
+    bool ConsultaAposEnvio = false;
 
 private:
     // The bare object, before the defaults.

@@ -21,6 +21,10 @@
 namespace {
 
 const QString FalhaTransmissao = QStringLiteral("Falha na Transmissão");
+// Told with a 217 that a query right after the send brought: no decision yet.
+const QString TextoChaveAindaDesconhecida =
+    QStringLiteral("\rLogo após o envio, a SEFAZ pode ainda estar processando a nota: a chave continua a ser "
+                   "consultada em \"Transmitir\", \"Consultar\" ou \"Excluir\".");
 // The reason of an NFC-e handed over in contingency, not yet sent.
 const QString MotivoContingencia = QStringLiteral("Gerada em contingência, transmitir o mais rápido possível!");
 
@@ -372,8 +376,21 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
     // and the document stays as it was signed, without the protocol of another one.
     bool semProtocolo = false;
     if (CSTAT == 100 || CSTAT == 150) {
-        semProtocolo = !ProtocoloDFe::AutorizaODocumento(protocoloDaResposta(nfe, modo), CSTAT,
-                                                         documentoDaResposta(nfe, CHAVE));
+        const TCamposProtocolo protocolo = protocoloDaResposta(nfe, modo);
+        const TDocumentoDoProtocolo documento = documentoDaResposta(nfe, CHAVE);
+        semProtocolo = !ProtocoloDFe::AutorizaODocumento(protocolo, CSTAT, documento);
+        // The authority holds another document of this key: no later query changes
+        // that, and the note that may be there is kept as it is.
+        if (semProtocolo && modo == 2 && marca == 0 && AguardaConsulta(lido)
+            && ProtocoloDFe::AutorizaOutroDocumento(protocolo, CSTAT, documento)) {
+            CSTAT = lido.CSTAT;
+            XMOTIVO = lido.XMOTIVO;
+            NPROT = lido.NPROT;
+            CHAVE = lido.CHAVE;
+            TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(documento.chave, protocolo.nProt,
+                                                                          protocolo.dhRecbto));
+            return false;
+        }
         if (semProtocolo) {
             TQVBase::Aviso(QStringLiteral("Foi retornado o Status %1 porém não foi possivel obter o status do xml "
                                           "retornado!")
@@ -402,10 +419,14 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
     // not know it: any other answer of a query (656, 526, another document's protocol,
     // none) is told with what the row holds, and the row keeps its status, reason, key
     // and document.
+    // Right after a send in the same action, 217 is no decision either: the authority
+    // may still be processing the note.
     if (modo == 2 && marca == 0 && AguardaConsulta(lido) && !decideANota(CSTAT)
-        && !ProtocoloDFe::ChaveDesconhecida(CSTAT)) {
+        && (!ProtocoloDFe::ChaveDesconhecida(CSTAT) || ConsultaAposEnvio)) {
         const QString dito = CSTAT != 0 ? QString::number(CSTAT) + QStringLiteral(" - ") + XMOTIVO.trimmed() : XMOTIVO;
-        mantemNotaDecidida(lido, QString(), QStringLiteral("\rResposta da consulta, não gravada: ") + dito);
+        mantemNotaDecidida(lido, QString(),
+                           QStringLiteral("\rResposta da consulta, não gravada: ") + dito
+                               + (ProtocoloDFe::ChaveDesconhecida(CSTAT) ? TextoChaveAindaDesconhecida : QString()));
         return false;
     }
     // An answer that does not decide on a note whose key has left the shop is told
@@ -515,11 +536,13 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
     // A note built from its rows whose document went to the authority and came back
     // without a decision on it may be authorised there: a new build (another dhEmi,
     // another digest, the same key) would be refused as a duplicate and would replace
-    // the document the authority holds. Its key is queried first, once. In
-    // contingency the counter hands the receipt over as today: the authority's word on
-    // the first send comes back through the duplicate's key.
+    // the document the authority holds. Its key is queried first, once, of the
+    // authority it went to: a note sent to a contingency authoriser (its key's emission
+    // type) is queried there with the switch on as off. Any other note in contingency
+    // is built under the contingency key, as the counter hands the receipt over today:
+    // the authority's word on the first send comes back through the duplicate's key.
     bool duvida = marca == 0 && AguardaConsulta(lido);
-    if (duvida && !cfg.NF_Contigencia()) {
+    if (duvida && (!cfg.NF_Contigencia() || !TZIDeNFe::AutorizadorDaChave(lido.CHAVE).isEmpty())) {
         const TRespostaDaChave resposta =
             consultaADuvida(lido, QStringLiteral("Nada foi gerado, enviado nem gravado"));
         Modelo = modelo;
@@ -636,8 +659,18 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         return;
     if (CSTAT == 100)
         imprime(nfe);
-    else if (XMOTIVO == ProtocoloDFe::MotivoSemProtocolo(100) || XMOTIVO == ProtocoloDFe::MotivoSemProtocolo(150))
-        ConsultarChave(CHAVE);
+    else if (XMOTIVO == ProtocoloDFe::MotivoSemProtocolo(100) || XMOTIVO == ProtocoloDFe::MotivoSemProtocolo(150)) {
+        // In the same action as the send: only a decision on the key is stored.
+        const bool aposEnvio = ConsultaAposEnvio;
+        ConsultaAposEnvio = true;
+        try {
+            ConsultarChave(CHAVE);
+        } catch (...) {
+            ConsultaAposEnvio = aposEnvio;
+            throw;
+        }
+        ConsultaAposEnvio = aposEnvio;
+    }
     else if (chaveEntregue && CSTAT == marca)
         TQVBase::Aviso(QStringLiteral("A %1 não foi transmitida e continua com a sua chave, pendente:\n%2")
                            .arg(modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e"), XMOTIVO));
@@ -651,6 +684,7 @@ TFiscal::TRespostaDaChave TFiscal::consultaADuvida(const TEstadoNF &lido, const 
     TZIDeNFe nfe;
     QString chave = lido.CHAVE.trimmed();
     QString resposta; // what came, for the operator, when it decides nothing
+    QString outroDocumento; // what is told when it authorises another document of the key
     TRespostaDaChave r = TRespostaDaChave::SemDecisao;
     try {
         const NotaFiscal *nota = nullptr;
@@ -687,6 +721,14 @@ TFiscal::TRespostaDaChave TFiscal::consultaADuvida(const TEstadoNF &lido, const 
         // No answer (or none that could be read): no decision. The operator reads why.
         resposta = TQVBase::TextoDoErro(e, QStringLiteral("NF %1 (consulta da chave)").arg(ID_NF));
     }
+    // The authorisation of another document under the key (read before its digest was
+    // refused, when it was): the authority holds another build, for good.
+    if (r == TRespostaDaChave::SemDecisao) {
+        const TNFeConsulta &c = nfe.WebServices().Consulta();
+        if (ProtocoloDFe::AutorizaOutroDocumento(c.protNFe(), c.cStat, documentoDaResposta(nfe, chave)))
+            outroDocumento =
+                ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(chave, c.protNFe().nProt, c.protNFe().dhRecbto);
+    }
     switch (r) {
     case TRespostaDaChave::Autorizada:
     case TRespostaDaChave::Decidida:
@@ -704,7 +746,8 @@ TFiscal::TRespostaDaChave TFiscal::consultaADuvida(const TEstadoNF &lido, const 
         XMOTIVO = lido.XMOTIVO;
         NPROT = lido.NPROT;
         CHAVE = lido.CHAVE;
-        TQVBase::Aviso(ProtocoloDFe::TextoSemDecisaoDaChave(chave, resposta, naoFeito));
+        TQVBase::Aviso(outroDocumento.isEmpty() ? ProtocoloDFe::TextoSemDecisaoDaChave(chave, resposta, naoFeito)
+                                                : outroDocumento);
         break;
     }
     return r;

@@ -109,6 +109,15 @@ QString TZIDeNFe::ConsultarProtocolo(const QString &chave)
     return ProtocoloPeloServico(m_webServices->Consulta(), chave);
 }
 
+QString TZIDeNFe::AutorizadorDaChave(const QString &chave)
+{
+    switch (ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave)) {
+    case 6: return QStringLiteral("SVC-AN");
+    case 7: return QStringLiteral("SVC-RS");
+    default: return {};
+    }
+}
+
 bool TZIDeNFe::UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF)
 {
     if (versao < TpcnVersaoDF::ve310)

@@ -108,6 +108,10 @@ public:
     static bool CStatProcessado(int cStat) { return cStat == 100 || cStat == 150; }
     static bool CStatCancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
     static bool UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF);
+    // The contingency authoriser that received the document of key `chave`, as its
+    // emission type names it: "SVC-AN" (6), "SVC-RS" (7); empty for any other type, whose
+    // document went to the authority of the key's state.
+    static QString AutorizadorDaChave(const QString &chave);
     QString NomeArqSchema(TLayOut layout, double versao);
     QString NomeArqSchemaEvento(TSchemaNFe schema, double versao);
     QString VersaoServicoLayout(TLayOut layout);

@@ -276,6 +276,12 @@ void TTelaListaConhecimento::btnNovoClick(QPushButton *origem)
     if (origem == btnEditar) {
         if (VerificaStatus(linhaInt("CSTAT")))
             return;
+        // Its sub-lists write at once: never under a document the authority may hold.
+        if (DocumentoTransporte::AguardaConsulta(servico()->Estado(id))) {
+            TQVBase::Aviso(DocumentoTransporte::TextoAguardaConsulta(m_familia.tabela));
+            AtualizaLista(id);
+            return;
+        }
         acao = acEditar;
     } else if (origem == btnClonar) {
         acao = acClonar;

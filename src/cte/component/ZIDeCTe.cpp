@@ -50,6 +50,15 @@ QString TZIDeCTe::NomeSchemaDoServico(const QString &servico) const
     return SchemaDoServico(servico, &ServicoToLayOutCTe, &LayOutCTeToSchema, &SchemaCTeToStr);
 }
 
+QString TZIDeCTe::AutorizadorDaChave(const QString &chave)
+{
+    switch (ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave)) {
+    case 7: return QStringLiteral("SVC-RS");
+    case 8: return QStringLiteral("SVC-SP");
+    default: return {};
+    }
+}
+
 QString TZIDeCTe::NomeModeloDFe() const { return ModeloCTeToPrefixo(Configuracoes().Geral().ModeloDF()); }
 
 // ---------------------------------------------------------------- operations

@@ -117,6 +117,10 @@ public:
     static bool CStatConfirmado(int cStat) { return cStat == 100 || cStat == 150; }
     static bool CStatProcessado(int cStat) { return cStat == 100 || cStat == 150; }
     static bool CStatCancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
+    // The contingency authoriser that received the document of key `chave`, as its
+    // emission type names it: "SVC-RS" (7), "SVC-SP" (8); empty for any other type, whose
+    // document went to the authority of the key's state.
+    static QString AutorizadorDaChave(const QString &chave);
 
 protected:
     // Hooks of the web services.

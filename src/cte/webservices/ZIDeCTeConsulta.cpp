@@ -39,7 +39,8 @@ void TCTeConsulta::DefinirURL()
     const TModeloCTe modelo = ModeloDaChave(m_chave);
     cUF = m_chave.left(2).toInt();
     TpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->CTe().ide.tpAmb : ConfiguracoesFamilia().WebServices().Ambiente();
-    LocalizarURLDoLayout(ModeloCTeToPrefixo(modelo), LocalDeEnvio(cUF), TpAmb, VersaoConfigurada());
+    // Asked of the authority the key went to, whatever the form configured now.
+    LocalizarURLDoLayout(ModeloCTeToPrefixo(modelo), LocalDaChave(m_chave), TpAmb, VersaoConfigurada());
 }
 
 bool TCTeConsulta::TratarResposta()

@@ -56,6 +56,12 @@ QString TCTeWebService::LocalDeEnvio(int cUF) const
     }
 }
 
+QString TCTeWebService::LocalDaChave(const QString &chave)
+{
+    const QString local = TZIDeCTe::AutorizadorDaChave(chave);
+    return local.isEmpty() ? SiglaUF(ZIDeDFeUtil::CaracteresChave(chave).left(2).toInt()) : local;
+}
+
 // ---------------------------------------------------------------- TCTeStatusServico
 
 void TCTeStatusServico::DefinirURL()

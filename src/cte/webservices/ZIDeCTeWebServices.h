@@ -101,6 +101,10 @@ protected:
     // Where the documents of the state `cUF` are sent: the contingency environment of
     // the emission form, else the state itself.
     QString LocalDeEnvio(int cUF) const;
+    // Where the document of key `chave` was sent, and so where its key is asked: the
+    // contingency authoriser its emission type names (TZIDeCTe::AutorizadorDaChave),
+    // else the key's state, whatever form the shop issues in now.
+    static QString LocalDaChave(const QString &chave);
     // The model of an access key's digits; EZIDeCTeException "Modelo da chave <key> não é
     // de CT-e." when they name none.
     static TModeloCTe ModeloDaChave(const QString &chave);

@@ -95,6 +95,15 @@ bool AutorizaODocumento(const TCamposProtocolo &p, int cStat, const TDocumentoDo
     return Texto::SoDigitos(p.nProt) && p.tpAmb == d.tpAmb && (d.digest.isEmpty() || p.digVal == d.digest);
 }
 
+bool AutorizaOutroDocumento(const TCamposProtocolo &p, int cStat, const TDocumentoDoProtocolo &d)
+{
+    if (p.cStat != cStat || (cStat != 100 && cStat != 150))
+        return false;
+    if (d.chave.isEmpty() || p.chDFe != d.chave || !Texto::SoDigitos(p.nProt) || p.tpAmb != d.tpAmb)
+        return false;
+    return !d.digest.isEmpty() && !p.digVal.isEmpty() && p.digVal != d.digest;
+}
+
 QString MotivoSemProtocolo(int cStat)
 {
     return QStringLiteral("Status %1 sem protocolo correspondente; consultar a chave").arg(cStat);
@@ -129,6 +138,17 @@ QString TextoSemDecisaoDaChave(const QString &chave, const QString &resposta, co
                           "instantes.")
         .arg(chave, resposta.trimmed().isEmpty() ? QStringLiteral("sem resposta da SEFAZ") : resposta.trimmed(),
              naoFeito);
+}
+
+QString TextoAutorizacaoDeOutroDocumento(const QString &chave, const QString &nProt, const QDateTime &dhRecbto)
+{
+    // The moment as the authority wrote it (its own offset).
+    const QString quando = dhRecbto.isValid() ? dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
+                                              : QStringLiteral("data não informada");
+    return QStringLiteral("A SEFAZ autorizou sob a chave %1 um documento que não é o guardado aqui (protocolo %2, "
+                          "de %3).\nPor isso o documento guardado não é enviado, gerado de novo nem excluído, e "
+                          "nada do que está gravado foi alterado.")
+        .arg(chave, nProt, quando);
 }
 
 } // namespace ProtocoloDFe

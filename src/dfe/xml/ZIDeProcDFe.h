@@ -54,6 +54,12 @@ namespace ProtocoloDFe {
 // when the document's digest is known, with that digest. A protocol of another
 // document, digest or environment, or without its number, authorises nothing.
 bool AutorizaODocumento(const TCamposProtocolo &p, int cStat, const TDocumentoDoProtocolo &d);
+// Whether `p` is the authority's authorisation (100, 150) of another document under
+// the key of `d`: a protocol of that status naming that key, with its number, in the
+// document's environment, whose digest is known and is not the digest of `d` (known
+// too). The authority holds another build of the key: the stored document will never
+// be authorised, and no later query changes that.
+bool AutorizaOutroDocumento(const TCamposProtocolo &p, int cStat, const TDocumentoDoProtocolo &d);
 // The reason stored for an answer of status `cStat` (100, 150) whose protocol is
 // not the document's: "Status 100 sem protocolo correspondente; consultar a chave".
 QString MotivoSemProtocolo(int cStat);
@@ -81,6 +87,13 @@ bool ChaveDesconhecida(int cStat);
 // (<resposta>).\n" followed by `naoFeito` ("Nada foi gerado, enviado nem gravado")
 // and ": tente de novo em instantes."
 QString TextoSemDecisaoDaChave(const QString &chave, const QString &resposta, const QString &naoFeito);
+// What the operator reads when the query of the key of a stored document answered the
+// authorisation of another document under it (AutorizaOutroDocumento), protocol `nProt`
+// received at `dhRecbto`: "A SEFAZ autorizou sob a chave <chave> um documento que não
+// é o guardado aqui (protocolo <nProt>, de <dd/mm/aaaa hh:mm:ss>).\nPor isso o
+// documento guardado não é enviado, gerado de novo nem excluído, e nada do que está
+// gravado foi alterado." No later query changes the authority's answer.
+QString TextoAutorizacaoDeOutroDocumento(const QString &chave, const QString &nProt, const QDateTime &dhRecbto);
 } // namespace ProtocoloDFe
 
 // The processed form of an authorised document: an envelope element (such as

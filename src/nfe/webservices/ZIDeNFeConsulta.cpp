@@ -27,7 +27,8 @@ void TNFeConsulta::DefinirURL()
     TConfiguracoesNFe &c = ConfiguracoesFamilia();
     cUF = m_chave.left(2).toInt();
     tpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->NFe().ide.tpAmb : c.WebServices().Ambiente();
-    LocalizarLayout(ModeloDaChave(m_chave), SecaoDoUF(SiglaUF(cUF)), tpAmb, VersaoDFToDbl(c.Geral().VersaoDF()));
+    // Asked of the authority the key went to, whatever the form configured now.
+    LocalizarLayout(ModeloDaChave(m_chave), SecaoDaChave(m_chave), tpAmb, VersaoDFToDbl(c.Geral().VersaoDF()));
 }
 
 void TNFeConsulta::DefinirServicoEAction()

@@ -86,6 +86,12 @@ QString TNFeWebService::SecaoDoUF(const QString &uf) const
     }
 }
 
+QString TNFeWebService::SecaoDaChave(const QString &chave) const
+{
+    const QString secao = TZIDeNFe::AutorizadorDaChave(chave);
+    return secao.isEmpty() ? SiglaUF(ZIDeDFeUtil::CaracteresChave(chave).left(2).toInt()) : secao;
+}
+
 void TNFeWebService::LocalizarLayout(TpcnModeloDF modelo, const QString &secao, TZIDeTipoAmbiente ambiente,
                                      double versao)
 {

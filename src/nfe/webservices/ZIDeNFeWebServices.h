@@ -105,6 +105,11 @@ protected:
     TpcnModeloDF ModeloDaChave(const QString &chave) const;
     // The services-table section: the contingency environment of the emission form, else `uf`.
     QString SecaoDoUF(const QString &uf) const;
+    // The services-table section of the authority that holds the documents of key
+    // `chave`: the contingency authoriser its emission type names (6 "SVC-AN", 7
+    // "SVC-RS"), else the state of the key. A key is always asked of the authority it
+    // was sent to, whatever form the shop issues in now: another one does not know it.
+    QString SecaoDaChave(const QString &chave) const;
     // Empties URL, service, action and version, then fills them from the services table
     // for this service's layout; the version found is written "0.00".
     void LocalizarLayout(TpcnModeloDF modelo, const QString &secao, TZIDeTipoAmbiente ambiente, double versao);

@@ -138,6 +138,16 @@ TConsultaDaChave ConsultaChaveGuardada(TDataModulo &dm, const DocumentoDaLinha &
     if (resposta == R::Desconhecido)
         return TConsultaDaChave::Desconhecida;
     if (resposta == R::SemDecisao) {
+        // The authorisation of another document under the key: the authority holds
+        // another build of it, for good (read before its digest was refused, when it was).
+        TCTeConsulta &consulta = componente.WebServices().Consulta();
+        const Conhecimento &doc = *componente.Conhecimentos().Items(0);
+        const TCamposProtocolo &p = consulta.protCTe();
+        if (ProtocoloDFe::AutorizaOutroDocumento(p, consulta.cStat,
+                                                 {doc.NumID(), doc.CTe().signature.DigestValue, doc.CTe().ide.tpAmb})) {
+            TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(doc.NumID(), p.nProt, p.dhRecbto));
+            return TConsultaDaChave::SemDecisao;
+        }
         QString texto;
         if (r.cStat > 0)
             texto = DocumentoTransporte::TextoResposta(r.cStat, r.xMotivo);
@@ -184,7 +194,11 @@ bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int>
     }
     // A document the authority may hold is never built again before its key is
     // queried: another build of the key would be a duplicate, and the one it holds lost.
-    if (!t.contingencia && DocumentoTransporte::AguardaConsulta(lido)) {
+    // The key is asked of the authority it went to: a document sent to a contingency
+    // authoriser (its key's emission type) is queried there with the switch on as off.
+    // Any other document in contingency is built under the contingency key.
+    if ((!t.contingencia || !TZIDeCTe::AutorizadorDaChave(lido.chave).isEmpty())
+        && DocumentoTransporte::AguardaConsulta(lido)) {
         switch (ConsultaChaveGuardada(dm, t.doc, id, QStringLiteral("Nada foi gerado, enviado nem gravado"))) {
         case TConsultaDaChave::Desconhecida: break;
         case TConsultaDaChave::Guardada: return true;

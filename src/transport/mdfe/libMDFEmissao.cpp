@@ -278,6 +278,17 @@ DocumentoTransporte::TRespostaDaChave TMDF::ConsultaChaveEnviada(const QString &
     case TRespostaDaChave::Desconhecido:
         return resposta;
     case TRespostaDaChave::SemDecisao: {
+        // The authorisation of another manifest under the key: the authority holds
+        // another build of it, for good (read before its digest was refused, when it was).
+        if (const TRetConsSitMDFe *ret = consulta.Resposta();
+            ret
+            && ProtocoloDFe::AutorizaOutroDocumento(ret->protMDFe(), consulta.cStat,
+                                                    {chave, manifesto.MDFe().signature.DigestValue,
+                                                     manifesto.MDFe().ide.tpAmb})) {
+            TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(chave, ret->protMDFe().nProt,
+                                                                          ret->protMDFe().dhRecbto));
+            return resposta;
+        }
         QString dita = ouvida;
         if (r.mantemDocumento)
             dita += QStringLiteral(", com o protocolo de outro documento");

@@ -743,6 +743,73 @@ TEST_F(Servicos, ConsultaDeChaveInexistenteOuAntiga)
     }
 }
 
+// A key is asked of the authority its own emission type names, whatever form the
+// component issues in now: a contingency authoriser never saw a note sent to the state,
+// and the state may not yet hold what a contingency authoriser authorised.
+struct CasoAutoridadeDaChave {
+    const char *nome;
+    char tpEmis;                 // the key's emission type
+    TZIDeTipoEmissao configurada; // the component's form at the query
+    const char *caminho;         // where the query must go
+};
+void PrintTo(const CasoAutoridadeDaChave &c, std::ostream *os) { *os << c.nome; }
+
+class AutoridadeDaChave : public Servicos, public ::testing::WithParamInterface<CasoAutoridadeDaChave>
+{
+};
+
+TEST_P(AutoridadeDaChave, ConsultaVaiAQuemRecebeuAChave)
+{
+    const CasoAutoridadeDaChave &caso = GetParam();
+    // The services table with each contingency authoriser at addresses of its own.
+    QByteArray ini;
+    {
+        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ini = f.readAll();
+    }
+    ini += "[NFe_SVC-AN_H]\r\nNfeConsultaProtocolo_4.00=" + url("/svc-an/consulta") + "\r\n";
+    ini += "[NFe_SVC-RS_H]\r\nNfeConsultaProtocolo_4.00=" + url("/svc-rs/consulta") + "\r\n";
+    apontar(*c, ini);
+
+    NotaFiscal *n = nota();
+    n->Assinar();
+    // The key of the note with another emission type, its check digit computed again.
+    QByteArray chave = n->NumID().toLatin1();
+    chave[34] = caso.tpEmis;
+    int digito = 0;
+    ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(chave.left(43)));
+    chave = chave.left(43) + QByteArray::number(digito);
+
+    const SefazFalsa::Cenario naoConsta = resultado(retConsSit(217, "Rejeicao: NF-e nao consta na base", chave, {}));
+    for (const QByteArray &caminho : {CaminhoConsulta, QByteArray("/svc-an/consulta"), QByteArray("/svc-rs/consulta")})
+        sefaz->responde(caminho, naoConsta);
+    c->Configuracoes().Geral().setFormaEmissao(caso.configurada);
+    c->Consultar(QString::fromLatin1(chave));
+    EXPECT_EQ(c->WebServices().Consulta().cStat, 217);
+    const auto rs = sefaz->requisicoes();
+    ASSERT_EQ(rs.size(), 1);
+    EXPECT_EQ(rs.first().caminho, QByteArray(caso.caminho));
+    EXPECT_TRUE(rs.first().pedido.contains("<chNFe>" + chave + "</chNFe>")) << rs.first().pedido.toStdString();
+    semFalha(rs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AutoridadeDaChave,
+    ::testing::Values(
+        CasoAutoridadeDaChave{"NormalComContingenciaLigadaVaiAoEstado", '1', TZIDeTipoEmissao::teSVCRS,
+                              "/ws/NFeConsultaProtocolo4"},
+        CasoAutoridadeDaChave{"NormalComSVCANLigadoVaiAoEstado", '1', TZIDeTipoEmissao::teSVCAN,
+                              "/ws/NFeConsultaProtocolo4"},
+        CasoAutoridadeDaChave{"SVCRSComContingenciaDesligadaVaiAoSVCRS", '7', TZIDeTipoEmissao::teNormal,
+                              "/svc-rs/consulta"},
+        CasoAutoridadeDaChave{"SVCANComContingenciaDesligadaVaiAoSVCAN", '6', TZIDeTipoEmissao::teNormal,
+                              "/svc-an/consulta"},
+        CasoAutoridadeDaChave{"SVCANComOutroAutorizadorLigadoVaiAoSVCAN", '6', TZIDeTipoEmissao::teSVCRS,
+                              "/svc-an/consulta"},
+        CasoAutoridadeDaChave{"FSDAVaiAoEstado", '5', TZIDeTipoEmissao::teSVCAN, "/ws/NFeConsultaProtocolo4"}),
+    [](const ::testing::TestParamInfo<CasoAutoridadeDaChave> &i) { return std::string(i.param.nome); });
+
 TEST_F(Servicos, CanceladaPorEventoESalvaOsEventosComNomesSeguros)
 {
     NotaFiscal *n = nota();

@@ -344,6 +344,78 @@ TEST_F(ServicosWebCTe, ContingenciaSVCRSUsaASecaoDoAutorizador)
     EXPECT_TRUE(pedidos(CaminhoStatus).isEmpty());
 }
 
+// A key is asked of the authority its own emission type names, whatever form the
+// component issues in now: a contingency authoriser never saw a document sent to the
+// state, and the state may not yet hold what a contingency authoriser authorised.
+struct CasoAutoridadeDaChaveCTe {
+    const char *nome;
+    const char *modelo;           // the key's model digits
+    char tpEmis;                  // the key's emission type
+    TZIDeTipoEmissao configurada; // the component's form at the query
+    const char *caminho;          // where the query must go
+};
+void PrintTo(const CasoAutoridadeDaChaveCTe &c, std::ostream *os) { *os << c.nome; }
+
+class AutoridadeDaChaveCTe : public ServicosWebCTe, public ::testing::WithParamInterface<CasoAutoridadeDaChaveCTe>
+{
+};
+
+TEST_P(AutoridadeDaChaveCTe, ConsultaVaiAQuemRecebeuAChave)
+{
+    const CasoAutoridadeDaChaveCTe &caso = GetParam();
+    // The state's authority and each contingency authoriser at addresses of their own.
+    QByteArray ini;
+    {
+        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ini = f.readAll();
+    }
+    for (const char *prefixo : {"CTe", "CTeOS"}) {
+        const QByteArray p(prefixo);
+        ini += "[" + p + "_PR_H]\r\nCTeConsultaProtocolo_4.00=" + url("/pr/consulta") + "\r\n";
+        ini += "[" + p + "_SVC-RS_H]\r\nCTeConsultaProtocolo_4.00=" + url("/svc-rs/consulta") + "\r\n";
+        ini += "[" + p + "_SVC-SP_H]\r\nCTeConsultaProtocolo_4.00=" + url("/svc-sp/consulta") + "\r\n";
+    }
+    apontar(*c, ini);
+
+    QByteArray chave = "41241211222333000181" + QByteArray(caso.modelo) + "0010000000011000000019";
+    chave[34] = caso.tpEmis;
+    int digito = 0;
+    ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(chave.left(43)));
+    chave = chave.left(43) + QByteArray::number(digito);
+
+    const SefazFalsa::Cenario naoConsta = resultado(
+        "cteConsultaCTResult", "CTeConsultaV4",
+        "<retConsSitCTe xmlns=\"" + NsCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR</verAplic><cStat>217"
+        "</cStat><xMotivo>Rejeicao: CT-e nao consta na base de dados da SEFAZ</xMotivo><cUF>41</cUF></retConsSitCTe>");
+    for (const QByteArray &caminho : {QByteArray("/pr/consulta"), QByteArray("/svc-rs/consulta"),
+                                      QByteArray("/svc-sp/consulta")})
+        sefaz->responde(caminho, naoConsta);
+    c->Configuracoes().Geral().setFormaEmissao(caso.configurada);
+    c->Consultar(QString::fromLatin1(chave));
+    EXPECT_EQ(c->WebServices().Consulta().cStat, 217);
+    const auto rs = sefaz->requisicoes();
+    ASSERT_EQ(rs.size(), 1);
+    EXPECT_EQ(rs.first().caminho, QByteArray(caso.caminho));
+    EXPECT_TRUE(rs.first().pedido.contains("<chCTe>" + chave + "</chCTe>")) << rs.first().pedido.toStdString();
+    semFalha(rs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AutoridadeDaChaveCTe,
+    ::testing::Values(
+        CasoAutoridadeDaChaveCTe{"NormalComContingenciaLigadaVaiAoEstado", "57", '1', TZIDeTipoEmissao::teSVCRS,
+                                 "/pr/consulta"},
+        CasoAutoridadeDaChaveCTe{"CTeOSNormalComSVCSPLigadoVaiAoEstado", "67", '1', TZIDeTipoEmissao::teSVCSP,
+                                 "/pr/consulta"},
+        CasoAutoridadeDaChaveCTe{"SVCRSComContingenciaDesligadaVaiAoSVCRS", "57", '7', TZIDeTipoEmissao::teNormal,
+                                 "/svc-rs/consulta"},
+        CasoAutoridadeDaChaveCTe{"CTeOSSVCRSComContingenciaDesligadaVaiAoSVCRS", "67", '7',
+                                 TZIDeTipoEmissao::teNormal, "/svc-rs/consulta"},
+        CasoAutoridadeDaChaveCTe{"SVCSPComOutroAutorizadorLigadoVaiAoSVCSP", "57", '8', TZIDeTipoEmissao::teSVCRS,
+                                 "/svc-sp/consulta"}),
+    [](const ::testing::TestParamInfo<CasoAutoridadeDaChaveCTe> &i) { return std::string(i.param.nome); });
+
 TEST_F(ServicosWebCTe, RedirecionamentoCircularDaTabelaDeServicos)
 {
     c->Configuracoes().WebServices().SetUF(QStringLiteral("SP"));

@@ -1,5 +1,7 @@
 #include "dfe/xml/ZIDeProcDFe.h"
 
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,6 +31,9 @@ struct Caso {
     int cStat; // of the answer
     std::function<void(TCamposProtocolo &, TDocumentoDoProtocolo &)> muda;
     bool autoriza;
+    // The authority authorised another document under the key: only another digest,
+    // both known, everything else the document's.
+    bool outroDocumento = false;
 };
 
 class AutorizaODocumento : public ::testing::TestWithParam<Caso>
@@ -45,6 +50,16 @@ TEST_P(AutorizaODocumento, SoComOProtocoloDoDocumento)
     EXPECT_EQ(ProtocoloDFe::AutorizaODocumento(p, c.cStat, d), c.autoriza);
 }
 
+TEST_P(AutorizaODocumento, OutroDocumentoSoComOutroDigestDaMesmaChave)
+{
+    const Caso &c = GetParam();
+    TCamposProtocolo p = protocolo(c.cStat == 0 ? 100 : c.cStat);
+    TDocumentoDoProtocolo d = Documento;
+    if (c.muda)
+        c.muda(p, d);
+    EXPECT_EQ(ProtocoloDFe::AutorizaOutroDocumento(p, c.cStat, d), c.outroDocumento);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, AutorizaODocumento,
     ::testing::Values(
@@ -53,7 +68,38 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"ChaveConsultadaSemDocumento", 100, [](auto &, auto &d) { d.digest.clear(); }, true},
         Caso{"OutraChave", 100, [](auto &p, auto &) { p.chDFe[43] = QLatin1Char('9'); }, false},
         Caso{"ChaveComPrefixo", 100, [](auto &p, auto &) { p.chDFe = QStringLiteral("NFe") + Chave; }, false},
-        Caso{"OutroDigest", 100, [](auto &p, auto &) { p.digVal = QStringLiteral("outro="); }, false},
+        Caso{"OutroDigest", 100, [](auto &p, auto &) { p.digVal = QStringLiteral("outro="); }, false, true},
+        Caso{"OutroDigestForaDoPrazo", 150, [](auto &p, auto &) { p.digVal = QStringLiteral("outro="); }, false, true},
+        Caso{"OutroDigestSemDigestDoDocumento", 100,
+             [](auto &p, auto &d) {
+                 p.digVal = QStringLiteral("outro=");
+                 d.digest.clear();
+             },
+             true},
+        Caso{"OutroDigestDeOutraChave", 100,
+             [](auto &p, auto &) {
+                 p.digVal = QStringLiteral("outro=");
+                 p.chDFe[43] = QLatin1Char('9');
+             },
+             false},
+        Caso{"OutroDigestDeOutroAmbiente", 100,
+             [](auto &p, auto &) {
+                 p.digVal = QStringLiteral("outro=");
+                 p.tpAmb = TZIDeTipoAmbiente::taProducao;
+             },
+             false},
+        Caso{"OutroDigestSemNumero", 100,
+             [](auto &p, auto &) {
+                 p.digVal = QStringLiteral("outro=");
+                 p.nProt.clear();
+             },
+             false},
+        Caso{"OutroDigestQueNaoAutoriza", 110,
+             [](auto &p, auto &) {
+                 p.digVal = QStringLiteral("outro=");
+                 p.cStat = 110;
+             },
+             false},
         Caso{"SemDigest", 150, [](auto &p, auto &) { p.digVal.clear(); }, false},
         Caso{"OutroAmbiente", 100, [](auto &p, auto &) { p.tpAmb = TZIDeTipoAmbiente::taProducao; }, false},
         Caso{"SemNumero", 100, [](auto &p, auto &) { p.nProt.clear(); }, false},
@@ -112,6 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
         // The reason alone tells nothing under another status.
         CasoAguarda{"MotivoSemRespostaSobOutroStatus", 225, ProtocoloDFe::MotivoSemResposta(), false}),
     [](const ::testing::TestParamInfo<CasoAguarda> &i) { return std::string(i.param.nome); });
+
+TEST(TextoAutorizacaoDeOutroDocumento, DizOProtocoloEQueNadaMudaSemPedirNovaTentativa)
+{
+    const QString texto = ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(
+        Chave, QStringLiteral("142260000012345"),
+        QDateTime(QDate(2026, 12, 12), QTime(10, 15, 30), QTimeZone(-3 * 3600)));
+    EXPECT_EQ(texto, QStringLiteral("A SEFAZ autorizou sob a chave ") + Chave
+                         + QStringLiteral(" um documento que não é o guardado aqui (protocolo 142260000012345, de "
+                                          "12/12/2026 10:15:30).\nPor isso o documento guardado não é enviado, "
+                                          "gerado de novo nem excluído, e nada do que está gravado foi alterado."));
+    EXPECT_FALSE(texto.contains(QStringLiteral("tente de novo"), Qt::CaseInsensitive));
+}
 
 TEST(MotivoSemResposta, DizQueODocumentoPodeEstarNaSefazEDepoisACausa)
 {

@@ -176,21 +176,24 @@ TEST_P(ManifestoEmDuvida, TransmitirQueriesTheKeyBeforeBuildingAndKeepsTheManife
 // The query before the send answers nothing that decides on the key: the query
 // limit (656), no answer at all, an authorisation with the protocol of another
 // manifest. Nothing is built, sent or written, nothing printed, and the operator reads
-// that the manifest may already be at the authority and to try again. Tried again,
-// with the authority's own answer, the authorisation of the manifest it holds is kept.
+// that the manifest may already be at the authority and to try again; of another
+// manifest's authorisation, that the authority holds another manifest under the key
+// (its protocol), with no "try again". Tried again, with the authority's own answer,
+// the authorisation of the manifest it holds is kept.
 TEST_F(RespostaPerdidaMDF, AQueryThatDecidesNothingStopsTransmitirWithNothingBuiltSentOrWritten)
 {
     struct Caso {
         const char *nome;
         std::function<SefazFalsa::Cenario(const QString &chave)> consulta;
         const char *resposta; // what the operator reads of the answer
+        bool outroDocumento = false; // the authority authorised another manifest of the key
     };
     const Caso casos[] = {
         {"656", [](const QString &) { return situacaoSemProtocolo(656, "Rejeicao: Consumo Indevido"); },
          "(656 - Rejeicao: Consumo Indevido)"},
         {"connection closed", [](const QString &) { return semResposta(); }, "("},
         {"protocol of another digest", [this](const QString &chave) { return autorizacaoDeOutroDigest(chave); },
-         "(100 - Autorizado o uso do MDF-e, com o protocolo de outro documento)"},
+         " um documento que não é o guardado aqui (protocolo ", true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -200,12 +203,21 @@ TEST_F(RespostaPerdidaMDF, AQueryThatDecidesNothingStopsTransmitirWithNothingBui
         const QStringList antes = linhaInteira(id);
         sefaz->enfileira(AutoridadeMDFe::CaminhoConsulta, c.consulta(chave));
         TFormMDF &t = abreLista(id);
-        roteiro->espera(Dialogos::Tipo::Aviso, kSemDecisao + chave);
+        roteiro->espera(Dialogos::Tipo::Aviso,
+                        c.outroDocumento ? QStringLiteral("A SEFAZ autorizou sob a chave ") + chave : kSemDecisao + chave);
         clica(&t, "btnTransmitir");
         ASSERT_TRUE(roteiro->cumprido()) << roteiro->textos().join(QLatin1Char('\n')).toStdString();
         const QString aviso = roteiro->mostrados().last().texto;
         EXPECT_TRUE(aviso.contains(QString::fromUtf8(c.resposta))) << aviso.toStdString();
-        EXPECT_TRUE(aviso.endsWith(kNadaGerado + QStringLiteral(": tente de novo em instantes."))) << aviso.toStdString();
+        if (c.outroDocumento)
+            EXPECT_EQ(aviso, QStringLiteral("A SEFAZ autorizou sob a chave %1 um documento que não é o guardado aqui "
+                                            "(protocolo %2, de 02/05/2024 10:15:00).\nPor isso o documento guardado "
+                                            "não é enviado, gerado de novo nem excluído, e nada do que está gravado "
+                                            "foi alterado.")
+                                 .arg(chave, QString::fromLatin1(autoridade->manifesto(chave.toLatin1()).nProt)));
+        else
+            EXPECT_TRUE(aviso.endsWith(kNadaGerado + QStringLiteral(": tente de novo em instantes.")))
+                << aviso.toStdString();
         EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoConsulta).size(), 1);
         EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoSinc).isEmpty());
         EXPECT_EQ(linhaInteira(id), antes);

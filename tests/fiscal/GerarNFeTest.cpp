@@ -1,5 +1,6 @@
 // The signed document built from the NF rows.
 #include "FixturaEmissao.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "testutil/Excecao.h"
 
 namespace {
@@ -332,8 +333,9 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
     };
     const Caso casos[] = {
         {778, "Rejeicao: Informado NCM inexistente", false, 778}, // a rejection, as answered
-        // 100 with another document's digest: not taken, the key is queried (unknown there).
-        {100, "Autorizado o uso da NF-e", true, 217},
+        // 100 with another document's digest: not taken, the key is queried; unknown
+        // there right after the send, the note may still be in processing: no decision.
+        {100, "Autorizado o uso da NF-e", true, 0},
         {302, "Rejeicao: Uso Denegado", false, 302, true},
         {206, "Rejeicao: NF-e ja esta inutilizada", false, 206, true},
         {526, "Rejeicao: Consulta a uma Chave de Acesso muito antiga", false, 0, true},
@@ -370,6 +372,9 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
         EXPECT_NE(col(id, "CSTAT").asInteger(), 100);
         if (c.cStat != 100 && c.cStat != 526) {
             EXPECT_EQ(col(id, "XMOTIVO").asString(), QString::fromLatin1(c.motivo));
+        }
+        if (c.cStat == 100) {
+            EXPECT_EQ(col(id, "XMOTIVO").asString(), ProtocoloDFe::MotivoSemProtocolo(100));
         }
     }
 }

@@ -3,6 +3,7 @@
 // authority over TLS (send, query, cancel, void, service status), the month of the
 // oldest pending note and the accountant's package; the answers checked in NF.
 #include "FixturaTelaNF.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 
 #include "AjudaDistribuicao.h"
 #include "app/QVBase.h"
@@ -332,12 +333,16 @@ TEST_F(ListaNF, TransmissaoCom206TerminaComANumeracaoInutilizada)
 
 TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
 {
-    // The batch gets no usable answer; the query that follows finds the note unknown.
+    // The batch gets no usable answer (a 503 may come after the note arrived); the
+    // query that follows in the same press finds the note unknown: the authority may
+    // still be processing it, so the 217 is told and the row keeps what says that the
+    // note may be there.
     sefaz->enfileira("/a", SefazFalsa::Cenario{503, "Servico indisponivel", {}, 0, false});
     consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
     const int id = nota(55);
     abre();
     seleciona(id);
+    const qsizetype antes = roteiro->textos().size();
     roteiro->aceitaAvisos();
     clica("btnTransmitir");
     roteiro->aceitaAvisos(false);
@@ -346,9 +351,14 @@ TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
     const QString chave = col(id, "CHAVE").asString();
     ASSERT_EQ(chave.size(), 44);
     EXPECT_EQ(entre(pedidos("/c").first().corpo, "chNFe"), chave.toLatin1());
-    EXPECT_EQ(col(id, "CSTAT").asInteger(), 217);
-    EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Rejeicao: NF-e nao consta na base de dados da SEFAZ"));
-    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 217);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "XMOTIVO").asString().startsWith(ProtocoloDFe::MotivoSemResposta()))
+        << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 0);
+    const QString ditos = roteiro->textos().mid(antes).join(S(" | "));
+    EXPECT_TRUE(ditos.contains(S("217 - Rejeicao: NF-e nao consta na base de dados da SEFAZ"))) << ditos.toStdString();
+    EXPECT_TRUE(ditos.contains(S("Logo após o envio, a SEFAZ pode ainda estar processando a nota")))
+        << ditos.toStdString();
 }
 
 // A note whose key was handed out by the key generator (98) is never built again

@@ -48,16 +48,7 @@ TEST_P(AutorizaODocumento, SoComOProtocoloDoDocumento)
     if (c.muda)
         c.muda(p, d);
     EXPECT_EQ(ProtocoloDFe::AutorizaODocumento(p, c.cStat, d), c.autoriza);
-}
-
-TEST_P(AutorizaODocumento, OutroDocumentoSoComOutroDigestDaMesmaChave)
-{
-    const Caso &c = GetParam();
-    TCamposProtocolo p = protocolo(c.cStat == 0 ? 100 : c.cStat);
-    TDocumentoDoProtocolo d = Documento;
-    if (c.muda)
-        c.muda(p, d);
-    EXPECT_EQ(ProtocoloDFe::AutorizaOutroDocumento(p, c.cStat, d), c.outroDocumento);
+    EXPECT_EQ(ProtocoloDFe::AutorizaOutroDocumento(p, c.cStat, d), c.outroDocumento) << "another document";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -365,24 +365,15 @@ TEST_P(AutoridadeDaChaveCTe, ConsultaVaiAQuemRecebeuAChave)
     const CasoAutoridadeDaChaveCTe &caso = GetParam();
     // The state's authority and each contingency authoriser at addresses of their own.
     QByteArray ini;
-    {
-        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        ini = f.readAll();
-    }
     for (const char *prefixo : {"CTe", "CTeOS"}) {
         const QByteArray p(prefixo);
         ini += "[" + p + "_PR_H]\r\nCTeConsultaProtocolo_4.00=" + url("/pr/consulta") + "\r\n";
         ini += "[" + p + "_SVC-RS_H]\r\nCTeConsultaProtocolo_4.00=" + url("/svc-rs/consulta") + "\r\n";
         ini += "[" + p + "_SVC-SP_H]\r\nCTeConsultaProtocolo_4.00=" + url("/svc-sp/consulta") + "\r\n";
     }
-    apontar(*c, ini);
-
-    QByteArray chave = "41241211222333000181" + QByteArray(caso.modelo) + "0010000000011000000019";
-    chave[34] = caso.tpEmis;
-    int digito = 0;
-    ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(chave.left(43)));
-    chave = chave.left(43) + QByteArray::number(digito);
+    acrescentar(*c, ini);
+    const QByteArray chave =
+        chaveComEmissao("41241211222333000181" + QByteArray(caso.modelo) + "0010000000011000000019", caso.tpEmis);
 
     const SefazFalsa::Cenario naoConsta = resultado(
         "cteConsultaCTResult", "CTeConsultaV4",

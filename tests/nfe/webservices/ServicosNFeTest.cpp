@@ -761,25 +761,12 @@ class AutoridadeDaChave : public Servicos, public ::testing::WithParamInterface<
 TEST_P(AutoridadeDaChave, ConsultaVaiAQuemRecebeuAChave)
 {
     const CasoAutoridadeDaChave &caso = GetParam();
-    // The services table with each contingency authoriser at addresses of its own.
-    QByteArray ini;
-    {
-        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        ini = f.readAll();
-    }
-    ini += "[NFe_SVC-AN_H]\r\nNfeConsultaProtocolo_4.00=" + url("/svc-an/consulta") + "\r\n";
-    ini += "[NFe_SVC-RS_H]\r\nNfeConsultaProtocolo_4.00=" + url("/svc-rs/consulta") + "\r\n";
-    apontar(*c, ini);
-
+    // Each contingency authoriser at addresses of its own.
+    acrescentar(*c, "[NFe_SVC-AN_H]\r\nNfeConsultaProtocolo_4.00=" + url("/svc-an/consulta")
+                        + "\r\n[NFe_SVC-RS_H]\r\nNfeConsultaProtocolo_4.00=" + url("/svc-rs/consulta") + "\r\n");
     NotaFiscal *n = nota();
     n->Assinar();
-    // The key of the note with another emission type, its check digit computed again.
-    QByteArray chave = n->NumID().toLatin1();
-    chave[34] = caso.tpEmis;
-    int digito = 0;
-    ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(chave.left(43)));
-    chave = chave.left(43) + QByteArray::number(digito);
+    const QByteArray chave = chaveComEmissao(n->NumID().toLatin1(), caso.tpEmis);
 
     const SefazFalsa::Cenario naoConsta = resultado(retConsSit(217, "Rejeicao: NF-e nao consta na base", chave, {}));
     for (const QByteArray &caminho : {CaminhoConsulta, QByteArray("/svc-an/consulta"), QByteArray("/svc-rs/consulta")})

@@ -2,6 +2,7 @@
 
 #include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeConfiguracoes.h"
+#include "dfe/codes/ZIDeDFeUtil.h"
 #include "testutil/PkiTeste.h"
 
 #include <QDir>
@@ -31,6 +32,23 @@ void AutoridadeTeste::apontar(TZIDeDFe &componente, const QByteArray &ini)
     // Generous: under the sanitizers and a loaded machine one TLS exchange with a client
     // certificate can take seconds; the tests of the time-out set their own.
     cfg.WebServices().setTimeOut(15000);
+}
+
+void AutoridadeTeste::acrescentar(TZIDeDFe &componente, const QByteArray &secoes)
+{
+    QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.errorString().toStdString();
+    const QByteArray ini = f.readAll();
+    f.close();
+    apontar(componente, ini + secoes);
+}
+
+QByteArray AutoridadeTeste::chaveComEmissao(QByteArray chave, char tpEmis)
+{
+    chave[34] = tpEmis;
+    int digito = 0;
+    ZIDeDFeUtil::CalcularDigitoChave(digito, QString::fromLatin1(chave.left(43)));
+    return chave.left(43) + QByteArray::number(digito);
 }
 
 QList<SefazFalsa::Requisicao> AutoridadeTeste::pedidos(const QByteArray &caminho) const

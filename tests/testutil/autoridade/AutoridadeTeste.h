@@ -34,6 +34,13 @@ protected:
     // component at it, trusting the test CA over OpenSSL with a 3 s time-out.
     void apontar(TZIDeDFe &componente, const QByteArray &ini);
 
+    // Adds `secoes` (sections of the same form) to the services table `apontar` wrote,
+    // and points the component at the whole.
+    void acrescentar(TZIDeDFe &componente, const QByteArray &secoes);
+    // Access key `chave` with emission type `tpEmis` (position 35), its check digit
+    // computed again: the key of the same document issued in another form.
+    static QByteArray chaveComEmissao(QByteArray chave, char tpEmis);
+
     // The requests received on one path, in order.
     QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const;
     // Fails the test for each request the authority refused, with the reason.

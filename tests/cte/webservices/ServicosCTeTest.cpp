@@ -375,21 +375,15 @@ TEST_P(AutoridadeDaChaveCTe, ConsultaVaiAQuemRecebeuAChave)
     const QByteArray chave =
         chaveComEmissao("41241211222333000181" + QByteArray(caso.modelo) + "0010000000011000000019", caso.tpEmis);
 
-    const SefazFalsa::Cenario naoConsta = resultado(
-        "cteConsultaCTResult", "CTeConsultaV4",
-        "<retConsSitCTe xmlns=\"" + NsCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR</verAplic><cStat>217"
-        "</cStat><xMotivo>Rejeicao: CT-e nao consta na base de dados da SEFAZ</xMotivo><cUF>41</cUF></retConsSitCTe>");
-    for (const QByteArray &caminho : {QByteArray("/pr/consulta"), QByteArray("/svc-rs/consulta"),
-                                      QByteArray("/svc-sp/consulta")})
-        sefaz->responde(caminho, naoConsta);
     c->Configuracoes().Geral().setFormaEmissao(caso.configurada);
-    c->Consultar(QString::fromLatin1(chave));
+    confereUnicoPedido(
+        {"/pr/consulta", "/svc-rs/consulta", "/svc-sp/consulta"},
+        resultado("cteConsultaCTResult", "CTeConsultaV4",
+                  "<retConsSitCTe xmlns=\"" + NsCTe + "\" versao=\"4.00\"><tpAmb>2</tpAmb><verAplic>PR</verAplic>"
+                  "<cStat>217</cStat><xMotivo>Rejeicao: CT-e nao consta na base de dados da SEFAZ</xMotivo><cUF>41"
+                  "</cUF></retConsSitCTe>"),
+        [&] { c->Consultar(QString::fromLatin1(chave)); }, caso.caminho, "chCTe", chave);
     EXPECT_EQ(c->WebServices().Consulta().cStat, 217);
-    const auto rs = sefaz->requisicoes();
-    ASSERT_EQ(rs.size(), 1);
-    EXPECT_EQ(rs.first().caminho, QByteArray(caso.caminho));
-    EXPECT_TRUE(rs.first().pedido.contains("<chCTe>" + chave + "</chCTe>")) << rs.first().pedido.toStdString();
-    semFalha(rs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -768,17 +768,11 @@ TEST_P(AutoridadeDaChave, ConsultaVaiAQuemRecebeuAChave)
     n->Assinar();
     const QByteArray chave = chaveComEmissao(n->NumID().toLatin1(), caso.tpEmis);
 
-    const SefazFalsa::Cenario naoConsta = resultado(retConsSit(217, "Rejeicao: NF-e nao consta na base", chave, {}));
-    for (const QByteArray &caminho : {CaminhoConsulta, QByteArray("/svc-an/consulta"), QByteArray("/svc-rs/consulta")})
-        sefaz->responde(caminho, naoConsta);
     c->Configuracoes().Geral().setFormaEmissao(caso.configurada);
-    c->Consultar(QString::fromLatin1(chave));
+    confereUnicoPedido({CaminhoConsulta, "/svc-an/consulta", "/svc-rs/consulta"},
+                       resultado(retConsSit(217, "Rejeicao: NF-e nao consta na base", chave, {})),
+                       [&] { c->Consultar(QString::fromLatin1(chave)); }, caso.caminho, "chNFe", chave);
     EXPECT_EQ(c->WebServices().Consulta().cStat, 217);
-    const auto rs = sefaz->requisicoes();
-    ASSERT_EQ(rs.size(), 1);
-    EXPECT_EQ(rs.first().caminho, QByteArray(caso.caminho));
-    EXPECT_TRUE(rs.first().pedido.contains("<chNFe>" + chave + "</chNFe>")) << rs.first().pedido.toStdString();
-    semFalha(rs);
 }
 
 INSTANTIATE_TEST_SUITE_P(

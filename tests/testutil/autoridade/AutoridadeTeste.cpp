@@ -51,6 +51,21 @@ QByteArray AutoridadeTeste::chaveComEmissao(QByteArray chave, char tpEmis)
     return chave.left(43) + QByteArray::number(digito);
 }
 
+void AutoridadeTeste::confereUnicoPedido(const QList<QByteArray> &caminhos, const SefazFalsa::Cenario &resposta,
+                                         const std::function<void()> &consulta, const QByteArray &esperado,
+                                         const QByteArray &elementoChave, const QByteArray &chave)
+{
+    for (const QByteArray &caminho : caminhos)
+        sefaz->responde(caminho, resposta);
+    consulta();
+    const auto rs = sefaz->requisicoes();
+    ASSERT_EQ(rs.size(), 1);
+    EXPECT_EQ(rs.first().caminho, esperado);
+    const QByteArray pedido = "<" + elementoChave + ">" + chave + "</" + elementoChave + ">";
+    EXPECT_TRUE(rs.first().pedido.contains(pedido)) << rs.first().pedido.toStdString();
+    semFalha(rs);
+}
+
 QList<SefazFalsa::Requisicao> AutoridadeTeste::pedidos(const QByteArray &caminho) const
 {
     QList<SefazFalsa::Requisicao> r;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class TZIDeDFe;
@@ -40,6 +41,13 @@ protected:
     // Access key `chave` with emission type `tpEmis` (position 35), its check digit
     // computed again: the key of the same document issued in another form.
     static QByteArray chaveComEmissao(QByteArray chave, char tpEmis);
+
+    // With `resposta` standing on every path of `caminhos`, runs `consulta` and checks
+    // that it made exactly one request, on `esperado`, asking for `chave` in the element
+    // `elementoChave` ("chNFe", "chCTe"), and that nothing was refused.
+    void confereUnicoPedido(const QList<QByteArray> &caminhos, const SefazFalsa::Cenario &resposta,
+                            const std::function<void()> &consulta, const QByteArray &esperado,
+                            const QByteArray &elementoChave, const QByteArray &chave);
 
     // The requests received on one path, in order.
     QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const;

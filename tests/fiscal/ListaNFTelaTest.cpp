@@ -8,6 +8,7 @@
 #include "app/QVBase.h"
 #include "app/QVMail.h"
 #include "database/TipoConexao.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "peers/SmtpTeste.h"
 #include "peers/TlsLocal.h"
 #include "platform/crypt/QVCrypt.h"
@@ -332,23 +333,32 @@ TEST_F(ListaNF, TransmissaoCom206TerminaComANumeracaoInutilizada)
 
 TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
 {
-    // The batch gets no usable answer; the query that follows finds the note unknown.
+    // The batch gets no usable answer; the query that follows in the same press finds
+    // the note unknown. The authority may still be processing it: the row keeps the
+    // mark of a document that may be there, and the operator is told.
     sefaz->enfileira("/a", SefazFalsa::Cenario{503, "Servico indisponivel", {}, 0, false});
     consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
     const int id = nota(55);
     abre();
     seleciona(id);
+    const qsizetype antes = roteiro->textos().size();
     roteiro->aceitaAvisos();
     clica("btnTransmitir");
     roteiro->aceitaAvisos(false);
+    const QString dito = roteiro->textos().mid(antes).join(S(" | "));
     EXPECT_EQ(pedidos("/a").size(), 1);
     ASSERT_EQ(pedidos("/c").size(), 1);
     const QString chave = col(id, "CHAVE").asString();
     ASSERT_EQ(chave.size(), 44);
     EXPECT_EQ(entre(pedidos("/c").first().corpo, "chNFe"), chave.toLatin1());
-    EXPECT_EQ(col(id, "CSTAT").asInteger(), 217);
-    EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Rejeicao: NF-e nao consta na base de dados da SEFAZ"));
-    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 217);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
+    EXPECT_TRUE(col(id, "XMOTIVO").asString().startsWith(ProtocoloDFe::MotivoSemResposta()))
+        << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(dito.contains(S("Resposta da consulta, não gravada: 217 - Rejeicao: NF-e nao consta na base de "
+                                "dados da SEFAZ")))
+        << dito.toStdString();
+    EXPECT_TRUE(dito.contains(S("Logo após o envio, a SEFAZ pode ainda estar processando a nota"))) << dito.toStdString();
+    EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 0);
 }
 
 // A note whose key was handed out by the key generator (98) is never built again

@@ -349,9 +349,7 @@ protected:
         ChavesDaLojaNF::SetUp();
         if (HasFatalFailure())
             return;
-        QFile f(pasta.filePath(S("servicos.ini")));
-        ASSERT_TRUE(f.open(QIODevice::Append));
-        f.write("[NFe_SVC-RS_H]\r\nUsar=NFe_SC_H\r\n[NFe_SVC-AN_H]\r\nUsar=NFe_SC_H\r\n");
+        contingenciaNosServicosDoEstado();
     }
     // The other terminal switches contingency on, with the server stored as `servidor`.
     void contingencia(const char *servidor)

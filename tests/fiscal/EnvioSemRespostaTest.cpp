@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 
 // (a namespace of its own: the unity build puts several test files in one unit)
@@ -71,54 +73,91 @@ protected:
         TelaNFSemEspera::TearDown();
     }
 
-    // The digest of the note the authority received in the `n`-th send of key `chave`
-    // (0: the first); empty when it received none.
-    QByteArray digestRecebido(const QByteArray &chave, int n = 0) const
+    // An authority as the tests see it: its server and the paths of its sends and queries.
+    struct Autoridade {
+        SefazFalsa *servidor;
+        QByteArray envio, consulta;
+    };
+    Autoridade estado() const { return {sefaz.get(), "/a", "/c"}; }
+    Autoridade contingencia() const { return {svc.get(), "/svc/a", "/svc/c"}; }
+
+    // The request of the `n`-th send of key `chave` (0: the first) that authority `a`
+    // received; empty when it received none.
+    static SefazFalsa::Requisicao envioRecebido(const Autoridade &a, const QByteArray &chave, int n = 0)
     {
         int i = 0;
-        for (const auto &r : pedidos("/a"))
+        for (const auto &r : pedidos(*a.servidor, a.envio))
             if (chaveDoEnvio(r) == chave && i++ == n)
-                return entre(r.corpo, "DigestValue");
+                return r;
         return {};
     }
+    // The digest of the note the authority received in the `n`-th send of key `chave`
+    // (0: the first); empty when it received none.
+    static QByteArray digestRecebido(const Autoridade &a, const QByteArray &chave, int n = 0)
+    {
+        return entre(envioRecebido(a, chave, n).corpo, "DigestValue");
+    }
+    QByteArray digestRecebido(const QByteArray &chave, int n = 0) const { return digestRecebido(estado(), chave, n); }
     // Every query answered with the authorisation of the note of the key asked that the
     // authority received first (217 for a key it never received).
-    void consultaDaAutoridadeQueGuarda()
+    static void consultaDaAutoridadeQueGuarda(const Autoridade &a)
     {
-        sefaz->gera("/c", [this](const SefazFalsa::Requisicao &r) {
+        a.servidor->gera(a.consulta, [a](const SefazFalsa::Requisicao &r) {
             const QByteArray chave = entre(r.corpo, "chNFe");
-            const QByteArray digest = digestRecebido(chave);
+            const QByteArray digest = digestRecebido(a, chave);
             if (digest.isEmpty())
                 return respostaDaConsulta(r, 217, NaoConsta);
             return respostaDaConsulta(r, 100, "Autorizado o uso da NF-e",
                                       protocolo(100, "Autorizado o uso da NF-e", chave, digest, ProtocoloDaConsulta));
         });
     }
+    void consultaDaAutoridadeQueGuarda() { consultaDaAutoridadeQueGuarda(estado()); }
     // The authority received the first send and its answer was lost: a later send of
     // that key is a duplicate, a query answers the authorisation of the note received.
-    void autoridadeQueRecebeu()
+    static void autoridadeQueRecebeu(const Autoridade &a)
     {
-        sefaz->enfileira("/a", derrubada());
-        sefaz->gera("/a", [](const SefazFalsa::Requisicao &r) {
+        a.servidor->enfileira(a.envio, derrubada());
+        guardaOQueRecebeu(a);
+    }
+    // Authority `a` holds what it received: a later send of a key is a duplicate, a query
+    // answers the authorisation of the note it received first.
+    static void guardaOQueRecebeu(const Autoridade &a)
+    {
+        a.servidor->gera(a.envio, [](const SefazFalsa::Requisicao &r) {
             return respostaDoEnvio(
                 protocolo(204, "Rejeicao: Duplicidade de NF-e", chaveDoEnvio(r), entre(r.corpo, "DigestValue"), {}));
         });
-        consultaDaAutoridadeQueGuarda();
+        consultaDaAutoridadeQueGuarda(a);
     }
+    void autoridadeQueRecebeu() { autoridadeQueRecebeu(estado()); }
     // The first send was lost before the authority took it: a query does not know the
     // key, a later send is authorised.
-    void autoridadeQueNaoRecebeu()
+    static void autoridadeQueNaoRecebeu(const Autoridade &a)
     {
-        sefaz->enfileira("/a", derrubada());
-        autoriza();
-        consulta(217, NaoConsta);
+        a.servidor->enfileira(a.envio, derrubada());
+        autorizaEm(*a.servidor, a.envio);
+        naoConhece(a);
+    }
+    void autoridadeQueNaoRecebeu() { autoridadeQueNaoRecebeu(estado()); }
+    // Every query of authority `a` answers that it does not know the key (217).
+    static void naoConhece(const Autoridade &a)
+    {
+        a.servidor->gera(a.consulta, [](const SefazFalsa::Requisicao &r) { return respostaDaConsulta(r, 217, NaoConsta); });
+    }
+    // The shop's contingency switch on, on the server `servidor` ("0": SVC-RS, "1": SVC-AN).
+    void ligaContingencia(const char *servidor)
+    {
+        term.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S(servidor));
+        term.config->setNF_Contigencia(true);
     }
 
     // A note of `modelo` sent once by the till's road (TransmitirNF, with no query of its
     // own) with its answer lost: the row holds the mark of a document the authority may hold.
-    int emDuvida(int modelo)
+    int emDuvida(int modelo) { return emDuvida(modelo, estado()); }
+    // The same with the send to authority `a` (the one the switch points to now).
+    int emDuvida(int modelo, const Autoridade &a)
     {
-        sefaz->enfileira("/a", derrubada());
+        a.servidor->enfileira(a.envio, derrubada());
         const int id = nota(modelo);
         roteiro->aceitaAvisos();
         fiscal().TransmitirNF(id, modelo, 0);
@@ -327,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The query before the send answered without a decision on the key: nothing is built,
 // sent or written, the operator is told, and the list queries nothing more.
-enum class SemDecisao { ConsumoIndevido, ConexaoDerrubada, ProtocoloDeOutroDocumento };
+enum class SemDecisao { ConsumoIndevido, ConexaoDerrubada };
 
 struct CasoSemDecisao {
     const char *nome;
@@ -353,13 +392,6 @@ TEST_P(ConsultaSemDecisao, NadaGeradoEnviadoNemGravado)
     case SemDecisao::ConexaoDerrubada:
         sefaz->responde("/c", derrubada());
         break;
-    case SemDecisao::ProtocoloDeOutroDocumento:
-        sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
-            return respostaDaConsulta(
-                r, 100, "Autorizado o uso da NF-e",
-                protocolo(100, "Autorizado o uso da NF-e", entre(r.corpo, "chNFe"), DigestAlheio, ProtocoloDaConsulta));
-        });
-        break;
     }
     const QStringList antes = linha(id);
 
@@ -383,9 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
     , ConsultaSemDecisao,
     ::testing::Values(CasoSemDecisao{"ConsumoIndevido", SemDecisao::ConsumoIndevido, "656 - Rejeicao: Consumo Indevido"},
                       CasoSemDecisao{"ConexaoDerrubada", SemDecisao::ConexaoDerrubada,
-                                     "a conexão caiu antes da resposta"},
-                      CasoSemDecisao{"ProtocoloDeOutroDocumento", SemDecisao::ProtocoloDeOutroDocumento,
-                                     "DigestValue do documento"}),
+                                     "a conexão caiu antes da resposta"}),
     [](const ::testing::TestParamInfo<CasoSemDecisao> &i) { return std::string(i.param.nome); });
 
 // ---------------------------------------------------------------- whether it left the shop
@@ -690,6 +720,285 @@ TEST_F(EnvioSemResposta, ContingenciaQueNaoGeraNaoApagaADuvida)
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
     EXPECT_EQ(digestDe(col(id, "XML").asString()), digestDe(antes[4]));
 }
+
+
+// ---------------------------------------------------------------- the authority a key is asked of
+
+// The emission type in a key.
+QString tipoNaChave(const QString &chave) { return chave.mid(34, 1); }
+
+// A note sent to the state's authority, its answer lost; then the switch is turned on
+// (on either contingency server). The state holds the note; the contingency authoriser
+// never received it and does not know the key. "Consultar" and "Excluir" ask the state
+// (the contingency authoriser is asked nothing), and the row ends authorised with the
+// very document sent ("Excluir" keeps it).
+struct CasoEnviadaAoEstado {
+    const char *nome;
+    const char *servidor; // NF_SERVIDOR_OFFLINE once the switch is on
+    const char *botao;
+};
+void PrintTo(const CasoEnviadaAoEstado &c, std::ostream *os) { *os << c.nome; }
+
+class EnviadaAoEstado : public EnvioSemResposta, public ::testing::WithParamInterface<CasoEnviadaAoEstado>
+{
+};
+
+TEST_P(EnviadaAoEstado, AChaveEPerguntadaAoEstadoComAContingenciaLigada)
+{
+    const CasoEnviadaAoEstado &c = GetParam();
+    const int id = emDuvida(55);
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(tipoNaChave(chave), S("1"));
+    const QByteArray primeiro = digestRecebido(chave.toLatin1());
+    ASSERT_FALSE(primeiro.isEmpty());
+    consultaDaAutoridadeQueGuarda();
+    naoConhece(contingencia());
+    ligaContingencia(c.servidor);
+    const bool excluir = QByteArray(c.botao) == "btnExcluir";
+    if (excluir) {
+        term.config->setADM(true);
+        roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da NF selecionada?"), true);
+    }
+
+    const QString dito = naLista(id, 55, c.botao);
+    EXPECT_TRUE(roteiro->cumprido()) << dito.toStdString();
+    ASSERT_EQ(pedidos("/c").size(), 1) << dito.toStdString();
+    EXPECT_EQ(entre(pedidos("/c").first().corpo, "chNFe"), chave.toLatin1());
+    EXPECT_TRUE(svc->requisicoes().isEmpty()) << dito.toStdString();
+    EXPECT_EQ(pedidos("/a").size(), 1);
+    ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(col(id, "NPROT").asString().toLatin1(), ProtocoloDaConsulta);
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(S("<nfeProc"))) << xml.left(200).toStdString();
+    EXPECT_EQ(digestDe(xml), primeiro);
+    if (excluir) {
+        EXPECT_EQ(impressos.size(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EnviadaAoEstado,
+    ::testing::Values(CasoEnviadaAoEstado{"ConsultarNoServidorRS", "0", "btnConsultar"},
+                      CasoEnviadaAoEstado{"ConsultarNoServidorAN", "1", "btnConsultar"},
+                      CasoEnviadaAoEstado{"ExcluirNoServidorRS", "0", "btnExcluir"},
+                      CasoEnviadaAoEstado{"ExcluirNoServidorAN", "1", "btnExcluir"}),
+    [](const ::testing::TestParamInfo<CasoEnviadaAoEstado> &i) { return std::string(i.param.nome); });
+
+// A note built with the switch on goes to the contingency server the shop stored (its
+// key's emission type names it).
+struct CasoContingencia {
+    const char *nome;
+    const char *servidor; // NF_SERVIDOR_OFFLINE
+    const char *tpEmis;   // in the key of the note built
+};
+void PrintTo(const CasoContingencia &c, std::ostream *os) { *os << c.nome; }
+
+class EnviadaAoAutorizadorDeContingencia : public EnvioSemResposta,
+                                           public ::testing::WithParamInterface<CasoContingencia>
+{
+};
+
+// Sent to the contingency authoriser, its answer lost; then the switch is turned off.
+// The authoriser holds the note, the state does not know the key yet: "Consultar" asks
+// the authoriser and stores its authorisation of that very document.
+TEST_P(EnviadaAoAutorizadorDeContingencia, ConsultarComAContingenciaDesligadaPerguntaAoAutorizador)
+{
+    const CasoContingencia &c = GetParam();
+    ligaContingencia(c.servidor);
+    const int id = emDuvida(55, contingencia());
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(tipoNaChave(chave), S(c.tpEmis));
+    ASSERT_EQ(pedidos(*svc, "/svc/a").size(), 1);
+    ASSERT_TRUE(sefaz->requisicoes().isEmpty());
+    const QByteArray primeiro = digestRecebido(contingencia(), chave.toLatin1());
+    consultaDaAutoridadeQueGuarda(contingencia());
+    naoConhece(estado());
+    term.config->setNF_Contigencia(false);
+
+    const QString dito = naLista(id, 55, "btnConsultar");
+    ASSERT_EQ(pedidos(*svc, "/svc/c").size(), 1) << dito.toStdString();
+    EXPECT_EQ(entre(pedidos(*svc, "/svc/c").first().corpo, "chNFe"), chave.toLatin1());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty()) << dito.toStdString();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(col(id, "NPROT").asString().toLatin1(), ProtocoloDaConsulta);
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(S("<nfeProc"))) << xml.left(200).toStdString();
+    EXPECT_EQ(digestDe(xml), primeiro);
+}
+
+// With the switch on, "Transmitir" again on a note whose send to the contingency
+// authoriser lost its answer queries its key there first: when the authoriser received
+// it, its authorisation is stored with that very document (the same digest and
+// signature as the first request) and nothing else is sent under the key; when it never
+// received it (217), the note is built, sent and authorised. The state is asked nothing.
+struct CasoTransmitirNaContingencia {
+    const char *nome;
+    const char *servidor;
+    const char *tpEmis;
+    bool recebida; // the authoriser received the first send
+};
+void PrintTo(const CasoTransmitirNaContingencia &c, std::ostream *os) { *os << c.nome; }
+
+class TransmitirNaContingencia : public EnvioSemResposta,
+                                 public ::testing::WithParamInterface<CasoTransmitirNaContingencia>
+{
+};
+
+TEST_P(TransmitirNaContingencia, ConsultaOAutorizadorAntesDeGerar)
+{
+    const CasoTransmitirNaContingencia &c = GetParam();
+    ligaContingencia(c.servidor);
+    const int id = emDuvida(55, contingencia());
+    if (c.recebida)
+        guardaOQueRecebeu(contingencia());
+    else
+        naoConhece(contingencia()); // and authorises a later send
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(tipoNaChave(chave), S(c.tpEmis));
+    ASSERT_EQ(pedidos(*svc, "/svc/a").size(), 1);
+    const SefazFalsa::Requisicao primeiro = envioRecebido(contingencia(), chave.toLatin1());
+    ASSERT_FALSE(entre(primeiro.corpo, "DigestValue").isEmpty());
+    EXPECT_EQ(digestDe(col(id, "XML").asString()), entre(primeiro.corpo, "DigestValue"));
+    const qsizetype consultas = pedidos(*svc, "/svc/c").size();
+
+    const QString dito = transmiteNaLista(id, 55);
+    EXPECT_EQ(pedidos(*svc, "/svc/c").size(), consultas + 1) << dito.toStdString();
+    for (const auto &q : pedidos(*svc, "/svc/c"))
+        EXPECT_EQ(entre(q.corpo, "chNFe"), chave.toLatin1());
+    EXPECT_TRUE(sefaz->requisicoes().isEmpty());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString() << " | "
+                                                 << dito.toStdString();
+    const QString xml = col(id, "XML").asString();
+    EXPECT_TRUE(xml.contains(S("<nfeProc"))) << xml.left(200).toStdString();
+    EXPECT_EQ(impressos.size(), 1);
+    if (c.recebida) {
+        EXPECT_EQ(pedidos(*svc, "/svc/a").size(), 1);
+        EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+        EXPECT_EQ(col(id, "NPROT").asString().toLatin1(), ProtocoloDaConsulta);
+        EXPECT_EQ(digestDe(xml), entre(primeiro.corpo, "DigestValue"));
+        EXPECT_EQ(entre(xml.toUtf8(), "SignatureValue"), entre(primeiro.corpo, "SignatureValue"));
+    } else {
+        ASSERT_EQ(pedidos(*svc, "/svc/a").size(), 2);
+        EXPECT_EQ(col(id, "NPROT").asString().toLatin1(), ProtocoloDoEnvio);
+        EXPECT_EQ(digestDe(xml), entre(pedidos(*svc, "/svc/a").last().corpo, "DigestValue"));
+    }
+}
+
+const CasoContingencia CasosDeContingencia[] = {{"ServidorRS", "0", "7"}, {"ServidorAN", "1", "6"}};
+
+INSTANTIATE_TEST_SUITE_P(, EnviadaAoAutorizadorDeContingencia, ::testing::ValuesIn(CasosDeContingencia),
+                         [](const ::testing::TestParamInfo<CasoContingencia> &i) { return std::string(i.param.nome); });
+
+INSTANTIATE_TEST_SUITE_P(
+    , TransmitirNaContingencia,
+    ::testing::Values(CasoTransmitirNaContingencia{"RecebidaNoServidorRS", "0", "7", true},
+                      CasoTransmitirNaContingencia{"RecebidaNoServidorAN", "1", "6", true},
+                      CasoTransmitirNaContingencia{"NaoRecebidaNoServidorRS", "0", "7", false},
+                      CasoTransmitirNaContingencia{"NaoRecebidaNoServidorAN", "1", "6", false}),
+    [](const ::testing::TestParamInfo<CasoTransmitirNaContingencia> &i) { return std::string(i.param.nome); });
+
+// ---------------------------------------------------------------- the query right after the send
+
+// "Transmitir" on the list: the send's answer is lost (the authority received it) and
+// the query that follows in the same press finds the key not yet known (217: the
+// authority still processing). The row keeps its mark, and the operator is told; once
+// the authority holds the note, "Transmitir" again stores its authorisation of the
+// first document, and nothing else is sent under the key.
+class ConsultaLogoAposOEnvio : public EnvioSemResposta, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(ConsultaLogoAposOEnvio, NaoConheceAindaNaoLiberaALinha)
+{
+    const int modelo = GetParam();
+    autoridadeQueRecebeu();
+    // The first query does not know the key yet; the later ones answer as the authority
+    // that holds the note.
+    auto consultas = std::make_shared<std::atomic<int>>(0);
+    sefaz->gera("/c", [this, consultas](const SefazFalsa::Requisicao &r) {
+        const QByteArray chave = entre(r.corpo, "chNFe");
+        if ((*consultas)++ == 0)
+            return respostaDaConsulta(r, 217, NaoConsta);
+        return respostaDaConsulta(r, 100, "Autorizado o uso da NF-e",
+                                  protocolo(100, "Autorizado o uso da NF-e", chave, digestRecebido(estado(), chave),
+                                            ProtocoloDaConsulta));
+    });
+    const int id = nota(modelo);
+
+    const QString dito = transmiteNaLista(id, modelo);
+    ASSERT_EQ(pedidos("/a").size(), 1);
+    ASSERT_EQ(pedidos("/c").size(), 1) << dito.toStdString();
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.size(), 44);
+    const QByteArray primeiro = digestRecebido(chave.toLatin1());
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 0) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(col(id, "XMOTIVO").asString().startsWith(SemResposta)) << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_EQ(digestDe(col(id, "XML").asString()), primeiro);
+    EXPECT_TRUE(dito.contains(S("Logo após o envio, a SEFAZ pode ainda estar processando a nota"))) << dito.toStdString();
+    EXPECT_TRUE(impressos.isEmpty());
+
+    const QString depois = transmiteNaLista(id, modelo);
+    EXPECT_EQ(pedidos("/c").size(), 2) << depois.toStdString();
+    EXPECT_EQ(pedidos("/a").size(), 1);
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 100) << col(id, "XMOTIVO").asString().toStdString() << " | "
+                                                 << depois.toStdString();
+    EXPECT_EQ(col(id, "CHAVE").asString(), chave);
+    EXPECT_EQ(col(id, "NPROT").asString().toLatin1(), ProtocoloDaConsulta);
+    EXPECT_EQ(digestDe(col(id, "XML").asString()), primeiro);
+    EXPECT_EQ(impressos.size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, ConsultaLogoAposOEnvio, ::testing::Values(55, 65),
+                         [](const ::testing::TestParamInfo<int> &i) { return i.param == 55 ? "NFe" : "NFCe"; });
+
+// ---------------------------------------------------------------- another document under the key
+
+// The query of the key before a send or a deletion answers the authorisation of another
+// document under it (another digest): "Transmitir" and "Excluir" tell it as such, with the protocol's
+// number and moment, never as something to try again; nothing is built, sent, deleted
+// or written.
+class OutroDocumentoAutorizado : public EnvioSemResposta, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(OutroDocumentoAutorizado, DitoComoTalENadaMuda)
+{
+    const QByteArray botao(GetParam());
+    const int id = emDuvida(55);
+    autoriza(); // a send would be authorised: none goes
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        return respostaDaConsulta(
+            r, 100, "Autorizado o uso da NF-e",
+            protocolo(100, "Autorizado o uso da NF-e", entre(r.corpo, "chNFe"), DigestAlheio, ProtocoloDaConsulta));
+    });
+    const QStringList antes = linha(id);
+    const QString chave = antes[3];
+    if (botao == "btnExcluir") {
+        term.config->setADM(true);
+        roteiro->espera(Dialogos::Tipo::Confirmacao, S("Confirma a exclusão da NF selecionada?"), true);
+    }
+
+    const QString dito = naLista(id, 55, botao.constData());
+    EXPECT_TRUE(roteiro->cumprido()) << dito.toStdString();
+    EXPECT_TRUE(roteiro->textos().contains(
+        S("A SEFAZ autorizou sob a chave ") + chave
+        + S(" um documento que não é o guardado aqui (protocolo 142260000000777, de 12/12/2026 10:15:00).\nPor isso "
+            "o documento guardado não é enviado, gerado de novo nem excluído, e nada do que está gravado foi "
+            "alterado.")))
+        << dito.toStdString();
+    EXPECT_FALSE(dito.contains(S("tente de novo"))) << dito.toStdString();
+    EXPECT_EQ(pedidos("/c").size(), 1);
+    EXPECT_EQ(pedidos("/a").size(), 1);
+    ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF WHERE ID = :ID"), {{"ID", id}}), 1);
+    EXPECT_EQ(linha(id), antes);
+    EXPECT_TRUE(impressos.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, OutroDocumentoAutorizado, ::testing::Values("btnTransmitir", "btnExcluir"),
+                         [](const ::testing::TestParamInfo<const char *> &i) { return std::string(i.param + 3); });
 
 } // namespace semresposta
 } // namespace

@@ -106,6 +106,19 @@ protected:
                    + "\r\nNfeStatusServico_4.00=" + sefaz->url("/s").toUtf8()
                    + "\r\nURL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta"
                      "\r\nURL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
+        servicosDoEstado = ini;
+        // The contingency authoriser (both of its sections) on a server of its own, at
+        // paths of its own: what is sent to it or asked of it never reaches the state's.
+        svc = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
+                                                              PkiTeste::arquivo(QStringLiteral("server.key")),
+                                                              PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
+        svc->exigeAssinatura("/svc/a", "NFe", "infNFe");
+        svc->exigeAssinatura("/svc/e", "evento", "infEvento");
+        for (const char *secao : {"NFe_SVC-RS_H", "NFe_SVC-AN_H"})
+            ini += QByteArray("[") + secao + "]\r\nNfeAutorizacao_4.00=" + svc->url("/svc/a").toUtf8()
+                   + "\r\nNfeConsultaProtocolo_4.00=" + svc->url("/svc/c").toUtf8()
+                   + "\r\nRecepcaoEvento_1.00=" + svc->url("/svc/e").toUtf8()
+                   + "\r\nNfeStatusServico_4.00=" + svc->url("/svc/s").toUtf8() + "\r\n";
         QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(ini);
@@ -113,6 +126,7 @@ protected:
         c.GravaConfig(QStringLiteral("NF_INI_SERVICOS"), f.fileName());
         c.GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
         autoriza();
+        autorizaEm(*svc, "/svc/a");
 
         TZIDeDFeReport::setSaidaImpressao([this](const TPedidoImpressao &p) {
             const QString arquivo = pasta.filePath(QStringLiteral("impresso-%1.pdf").arg(impressos.size() + 1));
@@ -141,10 +155,25 @@ protected:
         f.XMOTIVO = QStringLiteral("Chave gerada pelo sistema!");
     }
 
+    // The services table with the contingency authoriser's sections served by the state's
+    // own services (what tells them apart is then only the emission type sent).
+    void contingenciaNosServicosDoEstado()
+    {
+        QFile f(pasta.filePath(QStringLiteral("servicos.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(servicosDoEstado + "[NFe_SVC-RS_H]\r\nUsar=NFe_SC_H\r\n[NFe_SVC-AN_H]\r\nUsar=NFe_SC_H\r\n");
+    }
+
     // Every batch answered with `cStat` (100: authorised with the protocol of its own note).
     void autoriza(int cStat = 100, const QByteArray &motivo = "Autorizado o uso da NF-e")
     {
-        sefaz->gera("/a", [=](const SefazFalsa::Requisicao &r) {
+        autorizaEm(*sefaz, "/a", cStat, motivo);
+    }
+    // The same on the batches that `s` receives at `caminho`.
+    static void autorizaEm(SefazFalsa &s, const QByteArray &caminho, int cStat = 100,
+                           const QByteArray &motivo = "Autorizado o uso da NF-e")
+    {
+        s.gera(caminho, [=](const SefazFalsa::Requisicao &r) {
             static const QRegularExpression id(QStringLiteral("Id=\"NFe(\\d{44})\""));
             const QByteArray chave = id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
             const QByteArray prot = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><chNFe>"
@@ -286,10 +315,11 @@ protected:
                      {{"ID", id}});
     }
     int conta(const QString &sql, const TParametros &p = {}) { return valor(sql, p).asInteger(); }
-    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const
+    QList<SefazFalsa::Requisicao> pedidos(const QByteArray &caminho) const { return pedidos(*sefaz, caminho); }
+    static QList<SefazFalsa::Requisicao> pedidos(const SefazFalsa &s, const QByteArray &caminho)
     {
         QList<SefazFalsa::Requisicao> r;
-        for (const auto &q : sefaz->requisicoes())
+        for (const auto &q : s.requisicoes())
             if (q.caminho == caminho)
                 r << q;
         return r;
@@ -303,6 +333,8 @@ protected:
 
     QTemporaryDir pasta;
     std::unique_ptr<SefazFalsa> sefaz;
+    std::unique_ptr<SefazFalsa> svc; // the contingency authoriser
+    QByteArray servicosDoEstado;     // the services table without the contingency authoriser
     QStringList impressos;
 };
 

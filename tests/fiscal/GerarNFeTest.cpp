@@ -1,6 +1,5 @@
 // The signed document built from the NF rows.
 #include "FixturaEmissao.h"
-#include "dfe/xml/ZIDeProcDFe.h"
 #include "testutil/Excecao.h"
 
 namespace {
@@ -333,8 +332,8 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
     };
     const Caso casos[] = {
         {778, "Rejeicao: Informado NCM inexistente", false, 778}, // a rejection, as answered
-        // 100 with another document's digest: not taken, the key is queried; unknown
-        // there right after the send, the note may still be in processing: no decision.
+        // 100 with another document's digest: not taken, the key is queried; "unknown
+        // there" right after the send is no decision: the row keeps what tells to query it.
         {100, "Autorizado o uso da NF-e", true, 0},
         {302, "Rejeicao: Uso Denegado", false, 302, true},
         {206, "Rejeicao: NF-e ja esta inutilizada", false, 206, true},
@@ -370,11 +369,11 @@ TEST_F(EmissaoSefaz, RespostasGuardadas)
         EXPECT_EQ(col(id, "ID_VENDA").ehNulo(), c.desvincula);
         EXPECT_EQ(col(id, "CSTAT").asInteger(), c.guardado) << col(id, "XMOTIVO").asString().toStdString();
         EXPECT_NE(col(id, "CSTAT").asInteger(), 100);
-        if (c.cStat != 100 && c.cStat != 526) {
-            EXPECT_EQ(col(id, "XMOTIVO").asString(), QString::fromLatin1(c.motivo));
-        }
         if (c.cStat == 100) {
-            EXPECT_EQ(col(id, "XMOTIVO").asString(), ProtocoloDFe::MotivoSemProtocolo(100));
+            EXPECT_EQ(col(id, "XMOTIVO").asString(),
+                      QStringLiteral("Status 100 sem protocolo correspondente; consultar a chave"));
+        } else if (c.cStat != 526) {
+            EXPECT_EQ(col(id, "XMOTIVO").asString(), QString::fromLatin1(c.motivo));
         }
     }
 }

@@ -3,12 +3,12 @@
 // authority over TLS (send, query, cancel, void, service status), the month of the
 // oldest pending note and the accountant's package; the answers checked in NF.
 #include "FixturaTelaNF.h"
-#include "dfe/xml/ZIDeProcDFe.h"
 
 #include "AjudaDistribuicao.h"
 #include "app/QVBase.h"
 #include "app/QVMail.h"
 #include "database/TipoConexao.h"
+#include "dfe/xml/ZIDeProcDFe.h"
 #include "peers/SmtpTeste.h"
 #include "peers/TlsLocal.h"
 #include "platform/crypt/QVCrypt.h"
@@ -333,10 +333,9 @@ TEST_F(ListaNF, TransmissaoCom206TerminaComANumeracaoInutilizada)
 
 TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
 {
-    // The batch gets no usable answer (a 503 may come after the note arrived); the
-    // query that follows in the same press finds the note unknown: the authority may
-    // still be processing it, so the 217 is told and the row keeps what says that the
-    // note may be there.
+    // The batch gets no usable answer; the query that follows in the same press finds
+    // the note unknown. The authority may still be processing it: the row keeps the
+    // mark of a document that may be there, and the operator is told.
     sefaz->enfileira("/a", SefazFalsa::Cenario{503, "Servico indisponivel", {}, 0, false});
     consulta(217, "Rejeicao: NF-e nao consta na base de dados da SEFAZ");
     const int id = nota(55);
@@ -346,6 +345,7 @@ TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
     roteiro->aceitaAvisos();
     clica("btnTransmitir");
     roteiro->aceitaAvisos(false);
+    const QString dito = roteiro->textos().mid(antes).join(S(" | "));
     EXPECT_EQ(pedidos("/a").size(), 1);
     ASSERT_EQ(pedidos("/c").size(), 1);
     const QString chave = col(id, "CHAVE").asString();
@@ -354,11 +354,11 @@ TEST_F(ListaNF, TransmissaoSemRespostaSegueComAConsultaDaChave)
     EXPECT_EQ(col(id, "CSTAT").asInteger(), 0);
     EXPECT_TRUE(col(id, "XMOTIVO").asString().startsWith(ProtocoloDFe::MotivoSemResposta()))
         << col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(dito.contains(S("Resposta da consulta, não gravada: 217 - Rejeicao: NF-e nao consta na base de "
+                                "dados da SEFAZ")))
+        << dito.toStdString();
+    EXPECT_TRUE(dito.contains(S("Logo após o envio, a SEFAZ pode ainda estar processando a nota"))) << dito.toStdString();
     EXPECT_EQ(tela->Dados().campo(S("CSTAT")).asInteger(), 0);
-    const QString ditos = roteiro->textos().mid(antes).join(S(" | "));
-    EXPECT_TRUE(ditos.contains(S("217 - Rejeicao: NF-e nao consta na base de dados da SEFAZ"))) << ditos.toStdString();
-    EXPECT_TRUE(ditos.contains(S("Logo após o envio, a SEFAZ pode ainda estar processando a nota")))
-        << ditos.toStdString();
 }
 
 // A note whose key was handed out by the key generator (98) is never built again

@@ -138,6 +138,37 @@ TDocumentoDoProtocolo documentoDaResposta(TZIDeNFe &nfe, const QString &chave)
     return {chave, QString(), nfe.Configuracoes().WebServices().Ambiente()};
 }
 
+// When the query's answer is the authorisation of another document under the key of
+// the note loaded in `nfe` (whether or not the component refused its digest), tells the
+// operator what that means and returns true: the authority holds another build of the
+// key for good, and nothing stored changes.
+bool contaOutroDocumento(TZIDeNFe &nfe)
+{
+    if (nfe.NotasFiscais().Count() == 0)
+        return false;
+    const TNFeConsulta &c = nfe.WebServices().Consulta();
+    const QString chave = nfe.NotasFiscais().Items(0)->NumID();
+    if (!ProtocoloDFe::AutorizaOutroDocumento(c.protNFe(), c.cStat, documentoDaResposta(nfe, chave)))
+        return false;
+    TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(chave, c.protNFe().nProt, c.protNFe().dhRecbto));
+    return true;
+}
+
+// Queries the key of the note loaded in `nfe`; false, after telling it, when the answer
+// authorised another document under that key (the component's error is then no more
+// than that). Any other failure reaches the caller.
+bool consultaANota(TZIDeNFe &nfe)
+{
+    try {
+        nfe.Consultar();
+    } catch (const std::exception &) {
+        if (contaOutroDocumento(nfe))
+            return false;
+        throw;
+    }
+    return true;
+}
+
 } // namespace
 
 int TFiscal::ChaveEntregue(const TEstadoNF &estado)
@@ -684,7 +715,6 @@ TFiscal::TRespostaDaChave TFiscal::consultaADuvida(const TEstadoNF &lido, const 
     TZIDeNFe nfe;
     QString chave = lido.CHAVE.trimmed();
     QString resposta; // what came, for the operator, when it decides nothing
-    QString outroDocumento; // what is told when it authorises another document of the key
     TRespostaDaChave r = TRespostaDaChave::SemDecisao;
     try {
         const NotaFiscal *nota = nullptr;
@@ -721,14 +751,6 @@ TFiscal::TRespostaDaChave TFiscal::consultaADuvida(const TEstadoNF &lido, const 
         // No answer (or none that could be read): no decision. The operator reads why.
         resposta = TQVBase::TextoDoErro(e, QStringLiteral("NF %1 (consulta da chave)").arg(ID_NF));
     }
-    // The authorisation of another document under the key (read before its digest was
-    // refused, when it was): the authority holds another build, for good.
-    if (r == TRespostaDaChave::SemDecisao) {
-        const TNFeConsulta &c = nfe.WebServices().Consulta();
-        if (ProtocoloDFe::AutorizaOutroDocumento(c.protNFe(), c.cStat, documentoDaResposta(nfe, chave)))
-            outroDocumento =
-                ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(chave, c.protNFe().nProt, c.protNFe().dhRecbto);
-    }
     switch (r) {
     case TRespostaDaChave::Autorizada:
     case TRespostaDaChave::Decidida:
@@ -746,8 +768,9 @@ TFiscal::TRespostaDaChave TFiscal::consultaADuvida(const TEstadoNF &lido, const 
         XMOTIVO = lido.XMOTIVO;
         NPROT = lido.NPROT;
         CHAVE = lido.CHAVE;
-        TQVBase::Aviso(outroDocumento.isEmpty() ? ProtocoloDFe::TextoSemDecisaoDaChave(chave, resposta, naoFeito)
-                                                : outroDocumento);
+        // The authorisation of another document under the key is no matter of trying again.
+        if (!contaOutroDocumento(nfe))
+            TQVBase::Aviso(ProtocoloDFe::TextoSemDecisaoDaChave(chave, resposta, naoFeito));
         break;
     }
     return r;
@@ -772,7 +795,8 @@ void TFiscal::ConsultarNF()
     TZIDeNFe nfe;
     nfe.NotasFiscais().LoadFromStream(buf);
     ConfigurarNFe(nfe);
-    nfe.Consultar();
+    if (!consultaANota(nfe))
+        return;
     gravaRetorno(nfe, 2, lido, QString(), QString());
 }
 
@@ -791,8 +815,8 @@ void TFiscal::ConsultarChave(const QString &chave)
         nfe.NotasFiscais().LoadFromStream(buf);
         if (nfe.NotasFiscais().Count() > 0 && nfe.NotasFiscais().Items(0)->NumID() == chave) {
             ConfigurarNFe(nfe);
-            nfe.Consultar();
-            gravaRetorno(nfe, 2, lido, QString(), QString());
+            if (consultaANota(nfe))
+                gravaRetorno(nfe, 2, lido, QString(), QString());
             return;
         }
         nfe.NotasFiscais().Clear();

@@ -956,10 +956,10 @@ INSTANTIATE_TEST_SUITE_P(, ConsultaLogoAposOEnvio, ::testing::Values(55, 65),
 
 // ---------------------------------------------------------------- another document under the key
 
-// The query of the key before a send or a deletion answers the authorisation of another
-// document under it (another digest): "Transmitir" and "Excluir" tell it as such, with the protocol's
-// number and moment, never as something to try again; nothing is built, sent, deleted
-// or written.
+// The query of the key ("Consultar", or before a send or a deletion) answers the
+// authorisation of another document under it (another digest): "Transmitir", "Excluir"
+// and "Consultar" tell it as such, with the protocol's number and moment, never as
+// something to try again; nothing is built, sent, deleted or written.
 class OutroDocumentoAutorizado : public EnvioSemResposta, public ::testing::WithParamInterface<const char *>
 {
 };
@@ -997,7 +997,7 @@ TEST_P(OutroDocumentoAutorizado, DitoComoTalENadaMuda)
     EXPECT_TRUE(impressos.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(, OutroDocumentoAutorizado, ::testing::Values("btnTransmitir", "btnExcluir"),
+INSTANTIATE_TEST_SUITE_P(, OutroDocumentoAutorizado, ::testing::Values("btnTransmitir", "btnExcluir", "btnConsultar"),
                          [](const ::testing::TestParamInfo<const char *> &i) { return std::string(i.param + 3); });
 
 } // namespace semresposta

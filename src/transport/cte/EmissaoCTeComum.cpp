@@ -116,6 +116,38 @@ bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int 
     return gravado;
 }
 
+// When the query's answer is the authorisation of another document under the key of
+// the document loaded in `componente` (whether or not the component refused its
+// digest), tells the operator what that means and returns true: the authority holds
+// another build of the key for good.
+namespace {
+bool ContaOutroDocumento(TZIDeCTe &componente)
+{
+    if (componente.Conhecimentos().Count() == 0)
+        return false;
+    TCTeConsulta &consulta = componente.WebServices().Consulta();
+    const Conhecimento &doc = *componente.Conhecimentos().Items(0);
+    const TCamposProtocolo &p = consulta.protCTe();
+    if (!ProtocoloDFe::AutorizaOutroDocumento(p, consulta.cStat,
+                                              {doc.NumID(), doc.CTe().signature.DigestValue, doc.CTe().ide.tpAmb}))
+        return false;
+    TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(doc.NumID(), p.nProt, p.dhRecbto));
+    return true;
+}
+} // namespace
+
+bool ConsultaODocumento(TZIDeCTe &componente)
+{
+    try {
+        componente.Consultar(QString(), false);
+    } catch (const std::exception &) {
+        if (ContaOutroDocumento(componente))
+            return false;
+        throw;
+    }
+    return true;
+}
+
 TConsultaDaChave ConsultaChaveGuardada(TDataModulo &dm, const DocumentoDaLinha &d, int id, const QString &naoFeito)
 {
     const std::optional<DocumentoTransporte::TEstado> antes = d.linha.lido(id);
@@ -138,16 +170,9 @@ TConsultaDaChave ConsultaChaveGuardada(TDataModulo &dm, const DocumentoDaLinha &
     if (resposta == R::Desconhecido)
         return TConsultaDaChave::Desconhecida;
     if (resposta == R::SemDecisao) {
-        // The authorisation of another document under the key: the authority holds
-        // another build of it, for good (read before its digest was refused, when it was).
-        TCTeConsulta &consulta = componente.WebServices().Consulta();
-        const Conhecimento &doc = *componente.Conhecimentos().Items(0);
-        const TCamposProtocolo &p = consulta.protCTe();
-        if (ProtocoloDFe::AutorizaOutroDocumento(p, consulta.cStat,
-                                                 {doc.NumID(), doc.CTe().signature.DigestValue, doc.CTe().ide.tpAmb})) {
-            TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(doc.NumID(), p.nProt, p.dhRecbto));
+        // The authorisation of another document under the key is no matter of trying again.
+        if (ContaOutroDocumento(componente))
             return TConsultaDaChave::SemDecisao;
-        }
         QString texto;
         if (r.cStat > 0)
             texto = DocumentoTransporte::TextoResposta(r.cStat, r.xMotivo);

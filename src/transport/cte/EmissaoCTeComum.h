@@ -163,6 +163,12 @@ enum class TExclusao {
 // ("Nada foi excluído").
 TExclusao ExcluiLinha(TDataModulo &dm, const DocumentoDaLinha &d, int id, const std::function<void()> &apaga);
 
+// Queries the key of the document loaded in `componente` ("Consultar"); false, after
+// telling it (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento), when the answer authorised
+// another document under that key: the component's refusal of its digest is no more
+// than that, and nothing is stored. Any other failure reaches the caller.
+bool ConsultaODocumento(cte::TZIDeCTe &componente);
+
 // Stores the consultation's answer the component holds (the family's `salva`, mode
 // 2) over row `id` as `linha` read it; over a row the authority settled, only an
 // answer that is itself its decision on the key (DocumentoTransporte::AceitaConsulta:

@@ -87,7 +87,8 @@ void TCTE::Consultar()
     if (!carregaConhecimento(*this, componente, false))
         return;
     ConfigurarCTe(componente);
-    componente.Consultar(QString(), false);
+    if (!CTeComum::ConsultaODocumento(componente))
+        return;
     CTeComum::GuardaConsulta(dm(), componente, m_linha, ID_CTE, kNome,
                              [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); });
 }

@@ -78,7 +78,8 @@ void TCTEOS::Consultar()
     TZIDeCTe componente;
     if (!carregaDocumento(componente, true))
         return;
-    componente.Consultar(QString(), false);
+    if (!CTeComum::ConsultaODocumento(componente))
+        return;
     CTeComum::GuardaConsulta(dm(), componente, m_linha, ID_CTEOS, kNome,
                              [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo, QString()); });
 }

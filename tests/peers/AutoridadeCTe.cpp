@@ -280,20 +280,31 @@ AutoridadeCTe::~AutoridadeCTe()
     AutoridadeApoio::Encerra(d->sefaz, caminhos);
 }
 
-QByteArray AutoridadeCTe::tabelaServicos() const
+QByteArray AutoridadeCTe::tabelaServicos(const AutoridadeCTe *contingencia) const
 {
-    QByteArray t = "[CTe_PR_H]\r\n";
-    for (const Rota &r : kRotas)
-        t += QByteArray(r.chaveTabela) + "_4.00=" + d->sefaz.url(r.caminho).toUtf8() + "\r\n";
+    const auto secao = [](const QByteArray &nome, const SefazFalsa &sefaz) {
+        QByteArray t = "[" + nome + "]\r\n";
+        for (const Rota &r : kRotas)
+            t += QByteArray(r.chaveTabela) + "_4.00=" + sefaz.url(r.caminho).toUtf8() + "\r\n";
+        return t;
+    };
+    QByteArray t = secao("CTe_PR_H", d->sefaz);
     t += "URL-QRCode=https://www.fazenda.pr.gov.br/cte/qrcode\r\n";
-    // Every state and the contingency authoriser answer here, for either model.
+    // The contingency authoriser at addresses of its own, when given.
+    const QByteArray svc = contingencia ? QByteArray("CTe_SVC-RS_H") : QByteArray("CTe_PR_H");
+    if (contingencia)
+        t += secao(svc, contingencia->d->sefaz);
+    // Every state answers here, for either model; the contingency authorisers there.
     static const char *const kLocais[] = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA",
                                           "MG", "MS", "MT", "PA", "PB", "PE", "PI", "PR", "RJ", "RN",
                                           "RO", "RR", "RS", "SC", "SE", "SP", "TO", "SVC-RS", "SVC-SP"};
     for (const char *local : kLocais)
-        for (const char *modelo : {"CTe", "CTeOS"})
-            if (QByteArray(modelo) != "CTe" || QByteArray(local) != "PR")
-                t += QByteArray("[") + modelo + "_" + local + "_H]\r\nUsar=CTe_PR_H\r\n";
+        for (const char *modelo : {"CTe", "CTeOS"}) {
+            const QByteArray nome = QByteArray(modelo) + "_" + local + "_H";
+            const bool contingente = QByteArray(local).startsWith("SVC-");
+            if (nome != "CTe_PR_H" && nome != svc)
+                t += "[" + nome + "]\r\nUsar=" + (contingente ? svc : QByteArray("CTe_PR_H")) + "\r\n";
+        }
     return t;
 }
 

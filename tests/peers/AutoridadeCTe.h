@@ -47,9 +47,11 @@ public:
 
     // The services table of the CT-e component ("ZIDeCTeServicos.ini"): the section
     // CTe_PR_H with the five paths and the QR-code address, and the sections of every
-    // state and of the contingency authorisers, for the CT-e and the CT-e OS, using it
-    // (homologation).
-    QByteArray tabelaServicos() const;
+    // state, for the CT-e and the CT-e OS, using it (homologation). The contingency
+    // authorisers' sections (SVC-RS, SVC-SP, both models) use the section CTe_SVC-RS_H
+    // with the five paths of `contingencia` when given (an authority on a server of its
+    // own, with its own memory), else CTe_PR_H as well.
+    QByteArray tabelaServicos(const AutoridadeCTe *contingencia = nullptr) const;
 
     // The status a registered event gets: 135 (the default) or 136 register it; any
     // other code refuses each event with that code and `motivo`.

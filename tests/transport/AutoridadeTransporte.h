@@ -121,9 +121,12 @@ inline QString Logo(const QString &pasta)
 }
 
 // The issuing fixture `Emissao` (a BancoFiscal with `cfg()`) against the CT-e
-// authority over TLS: its services table in the program folder, the test CA trusted,
-// the printouts recorded in place of the printer. Every request must have passed the
-// authority's checks; the database is kept for a look when asked.
+// authority over TLS, the state's (`autoridade` on `sefaz`), and the contingency
+// authoriser on a server of its own (`autorizadorSVC` on `sefazSVC`, its own memory of
+// what it received), where the services table sends the SVC-RS and SVC-SP sections:
+// that table in the program folder, the test CA trusted, the printouts recorded in
+// place of the printer. Every request must have passed the authorities' checks; the
+// database is kept for a look when asked.
 template <class Emissao>
 class ComAutoridadeCTe : public Emissao
 {
@@ -136,21 +139,31 @@ protected:
         sefaz = NovaSefaz();
         autoridade =
             std::make_unique<AutoridadeCTe>(*sefaz, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
+        sefazSVC = NovaSefaz();
+        autorizadorSVC =
+            std::make_unique<AutoridadeCTe>(*sefazSVC, Ambiente::pastaRecursos() + QStringLiteral("/schemas/cte"));
         QFile f(QDir(this->term.pasta.path()).filePath(QStringLiteral("ZIDeCTeServicos.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(autoridade->tabelaServicos());
+        f.write(tabelaServicos());
         f.close();
         this->cfg().GravaConfig(QStringLiteral("NF_CA_BUNDLE"), PkiTeste::arquivo(QStringLiteral("ca.pem")));
     }
     void TearDown() override
     {
         SemRecusas(sefaz.get(), autoridade ? autoridade->falhas() : QStringList());
+        SemRecusas(sefazSVC.get(), autorizadorSVC ? autorizadorSVC->falhas() : QStringList());
         Emissao::TearDown();
         GuardaBanco(this->term, "TROVEX_CTE_EXAME");
     }
 
+    // The services table written at the start: the state's authority, and the
+    // contingency authoriser at its own addresses.
+    QByteArray tabelaServicos() const { return autoridade->tabelaServicos(autorizadorSVC.get()); }
+
     std::unique_ptr<SefazFalsa> sefaz;
     std::unique_ptr<AutoridadeCTe> autoridade;
+    std::unique_ptr<SefazFalsa> sefazSVC;
+    std::unique_ptr<AutoridadeCTe> autorizadorSVC;
     ImpressaoGravada::SaidaGravada saida;
 };
 

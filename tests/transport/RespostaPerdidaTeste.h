@@ -12,6 +12,7 @@
 #include "dfe/xml/ZIDeProcDFe.h"
 #include "peers/PortaFechada.h"
 #include "testutil/banco/BancoTeste.h"
+#include "transport/DocumentoTransporte.h"
 
 #include <QTemporaryDir>
 
@@ -46,41 +47,57 @@ protected:
     {
         this->lista.reset();
         this->sefaz->limpa();
+        this->sefazSVC->limpa();
         this->saida.pedidos.clear();
         this->pausas.clear();
+    }
+
+    // The requests the contingency authoriser received on one path.
+    QList<SefazFalsa::Requisicao> pedidosSVC(const QByteArray &caminho) const
+    {
+        return AutoridadeTransporte::Pedidos(*this->sefazSVC, caminho);
     }
 
     // A new row transmitted from the list once, its request gone to the authority and
     // its answer lost on the way back: `recebido`, the authority took the document
     // (and holds it authorised); otherwise the connection closed before it did. The
     // operator was told; the row holds the document sent, status 0 and the reason to
-    // query its key. `enviado` gets the request's document.
-    int semRespostaDoEnvio(int numero, bool recebido)
+    // query its key. `enviado` gets the request's document. `naContingencia`: sent
+    // with the contingency switch on, to the contingency authoriser (emission type 7),
+    // the switch left on; otherwise to the state's authority, as the switch is.
+    int semRespostaDoEnvio(int numero, bool recebido, bool naContingencia = false)
     {
         const int id = this->nova(numero);
+        if (naContingencia)
+            this->cfg().setNF_Contigencia(true);
+        AutoridadeCTe &destino = naContingencia ? *this->autorizadorSVC : *this->autoridade;
+        SefazFalsa &servidor = naContingencia ? *this->sefazSVC : *this->sefaz;
+        SefazFalsa &outro = naContingencia ? *this->sefaz : *this->sefazSVC;
         if (recebido)
-            this->autoridade->perdeRespostas(1);
+            destino.perdeRespostas(1);
         else
-            this->sefaz->enfileira(F::CaminhoEnvio(), AutoridadeTransporte::SemResposta());
+            servidor.enfileira(F::CaminhoEnvio(), AutoridadeTransporte::SemResposta());
         const auto mostrados = this->roteiro->mostrados().size();
         this->roteiro->espera(Dialogos::Tipo::Aviso, S("O ") + nome() + S(" ") + semResposta());
         clicaNaLinha(id, "btnTransmitir");
         EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
         EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + 1)
             << this->roteiro->textos().join(S("\n")).toStdString();
-        const auto envios = this->pedidos(F::CaminhoEnvio());
+        const auto envios = AutoridadeTransporte::Pedidos(servidor, F::CaminhoEnvio());
         EXPECT_EQ(envios.size(), 1);
+        EXPECT_TRUE(outro.requisicoes().isEmpty());
         enviado = QString::fromUtf8(envios.value(0).pedido);
         const QString chave = this->col(id, "CHAVE").asString();
         EXPECT_EQ(chave.size(), 44);
-        EXPECT_EQ(this->autoridade->conhece(chave.toLatin1()), recebido);
+        EXPECT_EQ(chave.mid(34, 1), naContingencia ? S("7") : S("1"));
+        EXPECT_EQ(destino.conhece(chave.toLatin1()), recebido);
         EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 0);
         EXPECT_TRUE(this->col(id, "XMOTIVO").asString().startsWith(ProtocoloDFe::MotivoSemResposta()))
             << this->col(id, "XMOTIVO").asString().toStdString();
         EXPECT_TRUE(this->col(id, "NPROT").asString().isEmpty());
         // The very document sent.
         EXPECT_EQ(entre(this->col(id, "XML").asString(), "SignatureValue"), entre(enviado, "SignatureValue"));
-        EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta).isEmpty());
+        EXPECT_TRUE(AutoridadeTransporte::Pedidos(servidor, AutoridadeCTe::CaminhoConsulta).isEmpty());
         EXPECT_TRUE(this->saida.pedidos.empty());
         recomeca();
         return id;
@@ -165,15 +182,16 @@ TYPED_TEST_P(RespostaPerdida, TransmitirAgainQueriesTheKeyAndKeepsTheDocumentThe
     }
 }
 
-// The query before the send answers nothing that decides on the key: the query limit
-// (656), a connection closed, an authorisation with the protocol of another document.
-// Nothing is built, sent or written, no second query follows, and the operator reads
-// that the document may already be authorised and to try again.
+// The query before the send answers nothing that decides on the key yet: the query
+// limit (656), a connection closed. Nothing is built, sent or written, no second query
+// follows, and the operator reads that the document may already be authorised and to
+// try again. (An authorisation of another document under the key is no answer that a
+// later query changes: AnAuthorisationOfAnotherDocumentIsToldAsSuchAndChangesNothing.)
 TYPED_TEST_P(RespostaPerdida, AQueryBeforeTheSendThatDecidesNothingBuildsSendsAndWritesNothing)
 {
     using F = TypeParam;
     auto S = [](const char *t) { return QString::fromUtf8(t); };
-    enum class Resposta { Limite, Derrubada, OutroDigest };
+    enum class Resposta { Limite, Derrubada };
     struct Caso {
         const char *nome;
         Resposta tipo;
@@ -183,7 +201,6 @@ TYPED_TEST_P(RespostaPerdida, AQueryBeforeTheSendThatDecidesNothingBuildsSendsAn
     const Caso casos[] = {
         {"656", Resposta::Limite, S("656 - Rejeicao: Consumo Indevido")},
         {"connection closed", Resposta::Derrubada, QString()},
-        {"protocol of another digest", Resposta::OutroDigest, ProtocoloDFe::MotivoSemProtocolo(100)},
     };
     int numero = 2100;
     for (const Caso &c : casos) {
@@ -195,13 +212,6 @@ TYPED_TEST_P(RespostaPerdida, AQueryBeforeTheSendThatDecidesNothingBuildsSendsAn
         case Resposta::Limite: this->consultaResponde(656, "Rejeicao: Consumo Indevido"); break;
         case Resposta::Derrubada:
             this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta, AutoridadeTransporte::SemResposta());
-            break;
-        case Resposta::OutroDigest:
-            this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
-                                   AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
-                                                           AutoridadeCTe::retConsSitAutorizado(
-                                                               "2", chave, "141260000066666",
-                                                               "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=")));
             break;
         }
         const auto mostrados = this->roteiro->mostrados().size();
@@ -225,6 +235,59 @@ TYPED_TEST_P(RespostaPerdida, AQueryBeforeTheSendThatDecidesNothingBuildsSendsAn
     }
 }
 
+// The query of the key of a row whose answer was lost, before "Transmitir" or
+// "Excluir" (administrator mode, confirmed), answers the authorisation of another
+// document under the key: a protocol of that key and environment whose digest is not
+// the stored document's. The operator reads it as what it is, with the protocol's
+// number and moment, and that the stored document is not sent, built again or deleted:
+// no "try again", for no later query changes it. Nothing is built, sent, printed,
+// written or deleted.
+TYPED_TEST_P(RespostaPerdida, AnAuthorisationOfAnotherDocumentIsToldAsSuchAndChangesNothing)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    this->cfg().setADM(true);
+    int numero = 2150;
+    for (const char *botao : {"btnTransmitir", "btnExcluir"}) {
+        SCOPED_TRACE(botao);
+        const int id = this->semRespostaDoEnvio(++numero, true);
+        const QStringList antes = this->estado(id);
+        const QByteArray chave = antes[0].toLatin1();
+        ASSERT_NE(this->autoridade->conhecimento(chave).digVal, QByteArray("QUJDREVGR0hJSktMTU5PUFFSU1RVVlc="));
+        this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
+                               AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
+                                                       AutoridadeCTe::retConsSitAutorizado(
+                                                           "2", chave, "141260000066666",
+                                                           "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=")));
+        const QString texto = S("A SEFAZ autorizou sob a chave ") + antes[0]
+                              + S(" um documento que não é o guardado aqui (protocolo 141260000066666, de "
+                                  "12/12/2026 10:15:00).\nPor isso o documento guardado não é enviado, gerado de "
+                                  "novo nem excluído, e nada do que está gravado foi alterado.");
+        const bool exclui = QByteArray(botao) == "btnExcluir";
+        if (exclui)
+            this->roteiro->espera(Dialogos::Tipo::Confirmacao,
+                                  S("Confirma a exclusão da ") + S(F::Sigla) + S(" selecionada?"), true);
+        this->roteiro->espera(Dialogos::Tipo::Aviso, texto);
+        const auto mostrados = this->roteiro->mostrados().size();
+        this->clicaNaLinha(id, botao);
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        ASSERT_EQ(this->roteiro->mostrados().size(), mostrados + (exclui ? 2 : 1))
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        const QString aviso = this->roteiro->mostrados().last().texto;
+        EXPECT_EQ(aviso, texto);
+        EXPECT_FALSE(aviso.contains(S("tente de novo"))) << aviso.toStdString();
+        ASSERT_EQ(this->conta(id), 1);
+        EXPECT_EQ(this->estado(id), antes);
+        ASSERT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
+        EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta)[0].pedido.contains("<chCTe>" + chave));
+        EXPECT_TRUE(this->pedidos(F::CaminhoEnvio()).isEmpty());
+        EXPECT_TRUE(this->sefazSVC->requisicoes().isEmpty());
+        EXPECT_TRUE(this->saida.pedidos.empty());
+        EXPECT_TRUE(this->pausas.isEmpty());
+        this->recomeca();
+    }
+}
+
 // A send that stopped before anything left (the authority's port closed) is told as
 // not transmitted, and the row stays as built: status 0 and no reason, never the mark
 // of a document the authority may hold. "Transmitir" again builds and sends it with no
@@ -239,7 +302,7 @@ TYPED_TEST_P(RespostaPerdida, ASendThatNeverLeftIsBuiltAndSentAgainWithoutAQuery
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(tabela);
     };
-    const QByteArray tabela = this->autoridade->tabelaServicos();
+    const QByteArray tabela = this->tabelaServicos();
     PortaFechada fechada;
     QByteArray semServidor = tabela;
     const QByteArray url = this->sefaz->url(F::CaminhoEnvio()).toUtf8();
@@ -414,7 +477,9 @@ TYPED_TEST_P(RespostaPerdida, ExcluirDeletesARowLeftWithoutAnswerOnlyWhenTheAuth
 // The editor's "Salvar" on a row whose document may be at the authority (its answer
 // lost, a duplicity, an authorisation refused for its protocol) is refused with a
 // warning sending the operator to "Consultar" or "Transmitir": the row's values, key,
-// status, reason and document stay as they were, and the editor stays open.
+// status, reason and document stay as they were, and the editor stays open. (The
+// list opens no editor on such a row: here the row goes so, as another terminal's send
+// leaves it, while the editor is open on it.)
 TYPED_TEST_P(RespostaPerdida, TheEditorsRefuseToSaveOverARowLeftWithoutAnswer)
 {
     using F = TypeParam;
@@ -437,6 +502,8 @@ TYPED_TEST_P(RespostaPerdida, TheEditorsRefuseToSaveOverARowLeftWithoutAnswer)
             this->comStatus(id, c.cStat, c.motivo);
         const QStringList antes = this->estado(id);
         const QString total = this->col(id, "VTPREST").asString();
+        // Not yet in doubt when the editor opens.
+        this->comStatus(id, 0, QString());
         bool aberto = false;
         auto &t = this->abre();
         this->seleciona(id);
@@ -444,6 +511,7 @@ TYPED_TEST_P(RespostaPerdida, TheEditorsRefuseToSaveOverARowLeftWithoutAnswer)
                            [&](QWidget *w) {
                                EXPECT_TRUE(QTest::qWaitFor(
                                    [w] { return !filho<QLineEdit>(w, "EditSerie")->text().isEmpty(); }, 3000));
+                               this->comStatus(id, antes[1].toInt(), antes[2]);
                                this->roteiro->espera(Dialogos::Tipo::Aviso,
                                                      S("Este ") + this->nome()
                                                          + S(" foi enviado à SEFAZ e a resposta não chegou"));
@@ -462,8 +530,9 @@ TYPED_TEST_P(RespostaPerdida, TheEditorsRefuseToSaveOverARowLeftWithoutAnswer)
 }
 
 // With the shop's contingency switch on, "Transmitir" on a row whose answer was lost
-// goes as it always went: built and sent by the contingency authoriser, with no query
-// of the key first.
+// at the state's authority (a key of emission type 1) goes as it always went: built
+// under the contingency key and sent to the contingency authoriser, with no query of
+// the key first.
 TYPED_TEST_P(RespostaPerdida, WithTheContingencySwitchOnTransmitirSendsWithoutAQuery)
 {
     using F = TypeParam;
@@ -474,10 +543,179 @@ TYPED_TEST_P(RespostaPerdida, WithTheContingencySwitchOnTransmitirSendsWithoutAQ
     this->clicaNaLinha(id, "btnTransmitir");
     this->cfg().setNF_Contigencia(false);
     EXPECT_EQ(this->roteiro->mostrados().size(), mostrados) << this->roteiro->textos().join(S("\n")).toStdString();
-    EXPECT_TRUE(this->pedidos(AutoridadeCTe::CaminhoConsulta).isEmpty());
-    ASSERT_EQ(this->pedidos(F::CaminhoEnvio()).size(), 1);
-    EXPECT_TRUE(this->pedidos(F::CaminhoEnvio())[0].pedido.contains("<tpEmis>7</tpEmis>"));
+    EXPECT_TRUE(this->sefaz->requisicoes().isEmpty());
+    EXPECT_TRUE(this->pedidosSVC(AutoridadeCTe::CaminhoConsulta).isEmpty());
+    ASSERT_EQ(this->pedidosSVC(F::CaminhoEnvio()).size(), 1);
+    EXPECT_TRUE(this->pedidosSVC(F::CaminhoEnvio())[0].pedido.contains("<tpEmis>7</tpEmis>"));
     EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+    EXPECT_TRUE(this->autorizadorSVC->conhece(this->col(id, "CHAVE").asString().toLatin1()));
+}
+
+// A key is asked of the authority its document was sent to, whatever the contingency
+// switch says now. Sent to the state's authority (emission type 1), its answer lost,
+// then the switch turned on: "Consultar" and "Excluir" ask the state's authority, which
+// authorised it, and not the contingency authoriser (which knows nothing of the key).
+// Sent to the contingency authoriser (emission type 7) with the switch on, its answer
+// lost, then the switch turned off: "Consultar", "Excluir" and "Transmitir" ask the
+// authoriser, which authorised it, and not the state's authority (which does not know
+// the key yet). Each ends at 100 with the authority's protocol and the very document
+// sent, the row kept; nothing is built or sent again.
+TYPED_TEST_P(RespostaPerdida, AKeyIsAskedOfTheAuthorityItWasSentToWhateverTheSwitch)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    this->cfg().setADM(true);
+    struct Caso {
+        const char *nome;
+        bool naContingencia; // sent with the switch on (then turned off); else off (then on)
+        const char *botao;
+    };
+    const Caso casos[] = {
+        {"sent to the state, the switch turned on: Consultar", false, "btnConsultar"},
+        {"sent to the state, the switch turned on: Excluir", false, "btnExcluir"},
+        {"sent to the contingency authoriser, the switch turned off: Consultar", true, "btnConsultar"},
+        {"sent to the contingency authoriser, the switch turned off: Excluir", true, "btnExcluir"},
+        {"sent to the contingency authoriser, the switch turned off: Transmitir", true, "btnTransmitir"},
+    };
+    int numero = 2800;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        this->cfg().setNF_Contigencia(false);
+        const int id = this->semRespostaDoEnvio(++numero, true, c.naContingencia);
+        const QString primeiro = this->enviado;
+        const QString chave = this->col(id, "CHAVE").asString();
+        this->cfg().setNF_Contigencia(!c.naContingencia);
+        const AutoridadeCTe &guarda = c.naContingencia ? *this->autorizadorSVC : *this->autoridade;
+        const AutoridadeCTe &naoSabe = c.naContingencia ? *this->autoridade : *this->autorizadorSVC;
+        SefazFalsa &perguntada = c.naContingencia ? *this->sefazSVC : *this->sefaz;
+        SefazFalsa &calada = c.naContingencia ? *this->sefaz : *this->sefazSVC;
+        ASSERT_TRUE(guarda.conhece(chave.toLatin1()));
+        ASSERT_FALSE(naoSabe.conhece(chave.toLatin1())) << "it would answer 217";
+        const bool exclui = QByteArray(c.botao) == "btnExcluir";
+        if (exclui)
+            this->roteiro->espera(Dialogos::Tipo::Confirmacao,
+                                  S("Confirma a exclusão da ") + S(F::Sigla) + S(" selecionada?"), true);
+        const auto mostrados = this->roteiro->mostrados().size();
+        this->clicaNaLinha(id, c.botao);
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + (exclui ? 1 : 0))
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        const auto consultas = AutoridadeTransporte::Pedidos(perguntada, AutoridadeCTe::CaminhoConsulta);
+        ASSERT_EQ(consultas.size(), 1);
+        EXPECT_TRUE(consultas[0].pedido.contains("<chCTe>" + chave.toLatin1()));
+        EXPECT_TRUE(calada.requisicoes().isEmpty()) << "the other authority is asked nothing";
+        EXPECT_TRUE(AutoridadeTransporte::Pedidos(perguntada, F::CaminhoEnvio()).isEmpty());
+        ASSERT_EQ(this->conta(id), 1);
+        EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(this->col(id, "CHAVE").asString(), chave);
+        EXPECT_EQ(this->col(id, "NPROT").asString(), QString::fromLatin1(guarda.conhecimento(chave.toLatin1()).nProt));
+        const QString xml = this->col(id, "XML").asString();
+        EXPECT_TRUE(xml.contains(F::Modelo == 57 ? S("<cteProc") : S("<cteOSProc"))) << xml.left(200).toStdString();
+        EXPECT_EQ(this->entre(xml, "DigestValue"), this->entre(primeiro, "DigestValue"));
+        EXPECT_EQ(this->entre(xml, "SignatureValue"), this->entre(primeiro, "SignatureValue"));
+        if (QByteArray(c.botao) != "btnConsultar") {
+            EXPECT_EQ(this->saida.pedidos.size(), 1u) << "the DACTE of the authorised document";
+        }
+        this->recomeca();
+    }
+    this->cfg().setNF_Contigencia(false);
+}
+
+// With the contingency switch on, "Transmitir" again on a row whose document went to
+// the contingency authoriser (emission type 7) and came back without answer queries
+// the key there first, once, as with the switch off. The authoriser took it: the row
+// ends at 100 with its protocol and that very document (its digest and signature), its
+// DACTE printed, and no other build of the key is sent anywhere. Beside it, the
+// authoriser never took it (it does not know the key): the document is built, sent to
+// it and authorised. The state's authority is asked nothing.
+TYPED_TEST_P(RespostaPerdida, WithTheSwitchOnADocumentSentToTheContingencyAuthoriserIsQueriedThereFirst)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    int numero = 2900;
+    for (const bool recebido : {true, false}) {
+        SCOPED_TRACE(recebido ? "the authoriser took it" : "the authoriser never took it");
+        const int id = this->semRespostaDoEnvio(++numero, recebido, true);
+        const QString primeiro = this->enviado;
+        const QString chave = this->col(id, "CHAVE").asString();
+        const auto mostrados = this->roteiro->mostrados().size();
+        this->clicaNaLinha(id, "btnTransmitir");
+        EXPECT_EQ(this->roteiro->mostrados().size(), mostrados) << this->roteiro->textos().join(S("\n")).toStdString();
+        const auto consultas = this->pedidosSVC(AutoridadeCTe::CaminhoConsulta);
+        ASSERT_EQ(consultas.size(), 1);
+        EXPECT_TRUE(consultas[0].pedido.contains("<chCTe>" + chave.toLatin1()));
+        EXPECT_TRUE(this->sefaz->requisicoes().isEmpty()) << "the state's authority is asked nothing";
+        EXPECT_TRUE(this->pausas.isEmpty()) << "no second query";
+        EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 100) << this->col(id, "XMOTIVO").asString().toStdString();
+        const QString agora = this->col(id, "CHAVE").asString();
+        EXPECT_EQ(agora.mid(34, 1), S("7"));
+        const AutoridadeCTe::Conhecimento noAutorizador = this->autorizadorSVC->conhecimento(agora.toLatin1());
+        EXPECT_EQ(this->col(id, "NPROT").asString(), QString::fromLatin1(noAutorizador.nProt));
+        const QString xml = this->col(id, "XML").asString();
+        EXPECT_TRUE(xml.contains(F::Modelo == 57 ? S("<cteProc") : S("<cteOSProc"))) << xml.left(200).toStdString();
+        EXPECT_EQ(this->entre(xml, "DigestValue"), QString::fromLatin1(noAutorizador.digVal));
+        if (recebido) {
+            EXPECT_EQ(agora, chave);
+            EXPECT_TRUE(this->pedidosSVC(F::CaminhoEnvio()).isEmpty()) << "no other build of the key";
+            EXPECT_EQ(this->entre(xml, "DigestValue"), this->entre(primeiro, "DigestValue"));
+            EXPECT_EQ(this->entre(xml, "SignatureValue"), this->entre(primeiro, "SignatureValue"));
+        } else {
+            ASSERT_EQ(this->pedidosSVC(F::CaminhoEnvio()).size(), 1);
+            EXPECT_TRUE(this->pedidosSVC(F::CaminhoEnvio())[0].pedido.contains("<tpEmis>7</tpEmis>"));
+        }
+        EXPECT_EQ(this->saida.pedidos.size(), 1u) << "the DACTE of the authorised document";
+        this->cfg().setNF_Contigencia(false);
+        this->recomeca();
+    }
+}
+
+// "Editar" on a row whose document may be at the authority (its answer lost, a
+// duplicity stored, an authorisation refused for its protocol; sent to the state's
+// authority or to the contingency authoriser) opens no editor: the operator reads why,
+// in the editors' own words, and the row's values, key, status, reason and document
+// stay as they were; the authority is asked nothing.
+TYPED_TEST_P(RespostaPerdida, EditarOnARowLeftWithoutAnswerOpensNoEditor)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const auto tabela = F::Modelo == 57 ? DocumentoTransporte::TTabela::CTE : DocumentoTransporte::TTabela::CTEOS;
+    struct Caso {
+        const char *nome;
+        bool naContingencia;
+        int cStat; // -1: the row as the lost answer left it
+        QString motivo;
+    };
+    const Caso casos[] = {
+        {"the answer lost", false, -1, QString()},
+        {"the answer lost at the contingency authoriser", true, -1, QString()},
+        {"a duplicity stored", false, 204, S("Rejeicao: Duplicidade de CT-e")},
+        {"an authorisation refused for its protocol", false, 0, ProtocoloDFe::MotivoSemProtocolo(100)},
+    };
+    int numero = 3000;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int id = this->semRespostaDoEnvio(++numero, true, c.naContingencia);
+        if (c.cStat >= 0)
+            this->comStatus(id, c.cStat, c.motivo);
+        const QStringList antes = this->estado(id);
+        const QString total = this->col(id, "VTPREST").asString();
+        auto &t = this->abre();
+        this->seleciona(id);
+        this->roteiro->espera(Dialogos::Tipo::Aviso, DocumentoTransporte::TextoAguardaConsulta(tabela));
+        const auto mostrados = this->roteiro->mostrados().size();
+        const bool abriu = clicaSemAbrir<typename F::Editor>(&t, "btnEditar");
+        EXPECT_FALSE(abriu);
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + 1)
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->estado(id), antes);
+        EXPECT_EQ(this->col(id, "VTPREST").asString(), total);
+        EXPECT_EQ(this->atual(), id);
+        EXPECT_TRUE(this->sefaz->requisicoes().isEmpty());
+        EXPECT_TRUE(this->sefazSVC->requisicoes().isEmpty());
+        this->cfg().setNF_Contigencia(false);
+        this->recomeca();
+    }
 }
 
 REGISTER_TYPED_TEST_SUITE_P(RespostaPerdida, TransmitirAgainQueriesTheKeyAndKeepsTheDocumentTheAuthorityHolds,
@@ -486,6 +724,10 @@ REGISTER_TYPED_TEST_SUITE_P(RespostaPerdida, TransmitirAgainQueriesTheKeyAndKeep
                             TheRowHoldsTheMarkWhileTheRequestIsOnItsWay, ConsultarStoresOnlyADecisionOrTheUnknownKey,
                             ExcluirDeletesARowLeftWithoutAnswerOnlyWhenTheAuthorityDoesNotKnowItsKey,
                             TheEditorsRefuseToSaveOverARowLeftWithoutAnswer,
-                            WithTheContingencySwitchOnTransmitirSendsWithoutAQuery);
+                            WithTheContingencySwitchOnTransmitirSendsWithoutAQuery,
+                            AnAuthorisationOfAnotherDocumentIsToldAsSuchAndChangesNothing,
+                            AKeyIsAskedOfTheAuthorityItWasSentToWhateverTheSwitch,
+                            WithTheSwitchOnADocumentSentToTheContingencyAuthoriserIsQueriedThereFirst,
+                            EditarOnARowLeftWithoutAnswerOpensNoEditor);
 
 } // namespace

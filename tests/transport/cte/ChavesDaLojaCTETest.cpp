@@ -46,7 +46,7 @@ TEST_P(TransmissaoCTeNaContingencia, EnviadaComQualquerServidorDaNFe)
     const auto col = [&](const char *c) {
         return valor(QStringLiteral("SELECT %1 FROM CTE WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
     };
-    ChavesDaLojaCTe::ConfereEnviadoNaContingencia(*autoridade, *roteiro, col("CHAVE").asString(),
+    ChavesDaLojaCTe::ConfereEnviadoNaContingencia(*autorizadorSVC, *autoridade, *roteiro, col("CHAVE").asString(),
                                                   col("CSTAT").asInteger(), col("XML").asString().toUtf8(),
                                                   "cteProc", saida.pedidos.size());
 }

@@ -75,16 +75,18 @@ inline void ContingenciaComServidor(TConfig &cfg, const char *servidor)
     cfg.setNF_Contigencia(true);
 }
 
-// A document "Transmitir" sent in contingency, whatever the server: the authority holds
-// its key, the row `cstat` 100 with the processed document `xml` (root `proc`), emission
-// type 7 in the document and its key, one printout, and nothing said of the server.
-inline void ConfereEnviadoNaContingencia(const AutoridadeCTe &autoridade, const RoteiroDialogos &roteiro,
-                                         const QString &chave, int cstat, const QByteArray &xml,
-                                         const QByteArray &proc, size_t impressos)
+// A document "Transmitir" sent in contingency, whatever the server: the contingency
+// authoriser holds its key and the state's authority (`estado`) does not, the row
+// `cstat` 100 with the processed document `xml` (root `proc`), emission type 7 in the
+// document and its key, one printout, and nothing said of the server.
+inline void ConfereEnviadoNaContingencia(const AutoridadeCTe &autorizador, const AutoridadeCTe &estado,
+                                         const RoteiroDialogos &roteiro, const QString &chave, int cstat,
+                                         const QByteArray &xml, const QByteArray &proc, size_t impressos)
 {
     EXPECT_TRUE(roteiro.mostrados().isEmpty()) << roteiro.textos().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(chave.size(), 44);
-    EXPECT_TRUE(autoridade.conhece(chave.toLatin1()));
+    EXPECT_TRUE(autorizador.conhece(chave.toLatin1()));
+    EXPECT_FALSE(estado.conhece(chave.toLatin1()));
     EXPECT_EQ(cstat, 100);
     EXPECT_TRUE(xml.contains("<" + proc)) << xml.left(300).constData();
     EXPECT_EQ(chave.mid(34, 1), QStringLiteral("7"));

@@ -49,7 +49,7 @@ TEST_P(TransmissaoCTeOSNaContingencia, EnviadaComQualquerServidorDaNFe)
     const auto col = [&](const char *c) {
         return valor(QStringLiteral("SELECT %1 FROM CTEOS WHERE ID = :ID").arg(QString::fromLatin1(c)), {{"ID", id}});
     };
-    ChavesDaLojaCTe::ConfereEnviadoNaContingencia(*autoridade, *roteiro, col("CHAVE").asString(),
+    ChavesDaLojaCTe::ConfereEnviadoNaContingencia(*autorizadorSVC, *autoridade, *roteiro, col("CHAVE").asString(),
                                                   col("CSTAT").asInteger(), col("XML").asString().toUtf8(),
                                                   "cteOSProc", saida.pedidos.size());
 }

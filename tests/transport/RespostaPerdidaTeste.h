@@ -235,8 +235,8 @@ TYPED_TEST_P(RespostaPerdida, AQueryBeforeTheSendThatDecidesNothingBuildsSendsAn
     }
 }
 
-// The query of the key of a row whose answer was lost, before "Transmitir" or
-// "Excluir" (administrator mode, confirmed), answers the authorisation of another
+// The query of the key of a row whose answer was lost ("Consultar", or before
+// "Transmitir" or "Excluir", administrator mode, confirmed) answers the authorisation of another
 // document under the key: a protocol of that key and environment whose digest is not
 // the stored document's. The operator reads it as what it is, with the protocol's
 // number and moment, and that the stored document is not sent, built again or deleted:
@@ -248,7 +248,7 @@ TYPED_TEST_P(RespostaPerdida, AnAuthorisationOfAnotherDocumentIsToldAsSuchAndCha
     auto S = [](const char *t) { return QString::fromUtf8(t); };
     this->cfg().setADM(true);
     int numero = 2150;
-    for (const char *botao : {"btnTransmitir", "btnExcluir"}) {
+    for (const char *botao : {"btnTransmitir", "btnExcluir", "btnConsultar"}) {
         SCOPED_TRACE(botao);
         const int id = this->semRespostaDoEnvio(++numero, true);
         const QStringList antes = this->estado(id);

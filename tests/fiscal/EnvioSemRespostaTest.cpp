@@ -997,7 +997,8 @@ TEST_P(OutroDocumentoAutorizado, DitoComoTalENadaMuda)
     EXPECT_TRUE(impressos.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(, OutroDocumentoAutorizado, ::testing::Values("btnTransmitir", "btnExcluir", "btnConsultar"),
+INSTANTIATE_TEST_SUITE_P(, OutroDocumentoAutorizado,
+                         ::testing::Values("btnTransmitir", "btnExcluir", "btnConsultar"),
                          [](const ::testing::TestParamInfo<const char *> &i) { return std::string(i.param + 3); });
 
 } // namespace semresposta

@@ -404,8 +404,7 @@ public:
     // answer is stored only when it is a decision on the key (an authorisation with
     // the document's protocol, a cancellation, a denial) or 217 (not after a send in
     // the same action: ConsultaAposEnvio); any other answer is told with what the row
-    // holds, and the row keeps it; an authorisation of another document under the key
-    // is told as such (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento).
+    // holds, and the row keeps it.
     // An authorisation (100, 150) counts only with the protocol of this very document
     // (its key, digest and environment; a key queried without its document: that key
     // in the configured environment): otherwise it is stored as 0 with the reason
@@ -433,6 +432,10 @@ public:
                             const QString &causa = QString());
     // EstadoLido receives the row the XML was read from.
     bool CarregarXML(QIODevice &stream);
+    // The answer is stored as SalvarRetornoSefaz stores a query's. An authorisation of
+    // another document under the stored note's key (refused by the component for its
+    // digest) is told as such (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento) and
+    // nothing is stored; any other failure of the query reaches the caller.
     void ConsultarNF();
     // The answer is stored as SalvarRetornoSefaz stores a query's. The answer about a
     // key that is not the stored document's goes into the reason only, and not even

@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 #include <memory>
 
@@ -407,21 +408,8 @@ bool TFiscal::gravaRetorno(TZIDeNFe &nfe, int modo, const TEstadoNF &lido, const
     // and the document stays as it was signed, without the protocol of another one.
     bool semProtocolo = false;
     if (CSTAT == 100 || CSTAT == 150) {
-        const TCamposProtocolo protocolo = protocoloDaResposta(nfe, modo);
-        const TDocumentoDoProtocolo documento = documentoDaResposta(nfe, CHAVE);
-        semProtocolo = !ProtocoloDFe::AutorizaODocumento(protocolo, CSTAT, documento);
-        // The authority holds another document of this key: no later query changes
-        // that, and the note that may be there is kept as it is.
-        if (semProtocolo && modo == 2 && marca == 0 && AguardaConsulta(lido)
-            && ProtocoloDFe::AutorizaOutroDocumento(protocolo, CSTAT, documento)) {
-            CSTAT = lido.CSTAT;
-            XMOTIVO = lido.XMOTIVO;
-            NPROT = lido.NPROT;
-            CHAVE = lido.CHAVE;
-            TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(documento.chave, protocolo.nProt,
-                                                                          protocolo.dhRecbto));
-            return false;
-        }
+        semProtocolo = !ProtocoloDFe::AutorizaODocumento(protocoloDaResposta(nfe, modo), CSTAT,
+                                                         documentoDaResposta(nfe, CHAVE));
         if (semProtocolo) {
             TQVBase::Aviso(QStringLiteral("Foi retornado o Status %1 porém não foi possivel obter o status do xml "
                                           "retornado!")
@@ -692,15 +680,8 @@ void TFiscal::TransmitirNF(int idNF, int modelo, int status)
         imprime(nfe);
     else if (XMOTIVO == ProtocoloDFe::MotivoSemProtocolo(100) || XMOTIVO == ProtocoloDFe::MotivoSemProtocolo(150)) {
         // In the same action as the send: only a decision on the key is stored.
-        const bool aposEnvio = ConsultaAposEnvio;
-        ConsultaAposEnvio = true;
-        try {
-            ConsultarChave(CHAVE);
-        } catch (...) {
-            ConsultaAposEnvio = aposEnvio;
-            throw;
-        }
-        ConsultaAposEnvio = aposEnvio;
+        const QScopedValueRollback<bool> aposEnvio(ConsultaAposEnvio, true);
+        ConsultarChave(CHAVE);
     }
     else if (chaveEntregue && CSTAT == marca)
         TQVBase::Aviso(QStringLiteral("A %1 não foi transmitida e continua com a sua chave, pendente:\n%2")

@@ -109,13 +109,20 @@ QString TZIDeNFe::ConsultarProtocolo(const QString &chave)
     return ProtocoloPeloServico(m_webServices->Consulta(), chave);
 }
 
-QString TZIDeNFe::AutorizadorDaChave(const QString &chave)
+QString TZIDeNFe::AutorizadorDaForma(TZIDeTipoEmissao forma)
 {
-    switch (ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave)) {
-    case 6: return QStringLiteral("SVC-AN");
-    case 7: return QStringLiteral("SVC-RS");
+    switch (forma) {
+    case TZIDeTipoEmissao::teSVCAN: return QStringLiteral("SVC-AN");
+    case TZIDeTipoEmissao::teSVCRS: return QStringLiteral("SVC-RS");
     default: return {};
     }
+}
+
+QString TZIDeNFe::AutorizadorDaChave(const QString &chave)
+{
+    bool ok = false;
+    const TZIDeTipoEmissao forma = StrParaTpEmis(ok, QString::number(ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave)));
+    return ok ? AutorizadorDaForma(forma) : QString();
 }
 
 bool TZIDeNFe::UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF)
@@ -151,11 +158,9 @@ QString TZIDeNFe::VersaoServicoLayout(TLayOut layout)
 TServicoLayout TZIDeNFe::ServicoDoLayout(TLayOut layout)
 {
     TConfiguracoesNFe &c = Configuracoes();
-    QString secao = c.WebServices().UF();
-    if (c.Geral().FormaEmissao() == TZIDeTipoEmissao::teSVCAN)
-        secao = QStringLiteral("SVC-AN");
-    else if (c.Geral().FormaEmissao() == TZIDeTipoEmissao::teSVCRS)
-        secao = QStringLiteral("SVC-RS");
+    QString secao = AutorizadorDaForma(c.Geral().FormaEmissao());
+    if (secao.isEmpty())
+        secao = c.WebServices().UF();
     TServicoLayout r;
     r.versao = VersaoDFToDbl(c.Geral().VersaoDF());
     LocalizarServico(NomeModeloDFe(), secao, c.WebServices().Ambiente(), LayOutToServico(layout), r.versao, r.url,

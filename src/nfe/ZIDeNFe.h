@@ -108,9 +108,12 @@ public:
     static bool CStatProcessado(int cStat) { return cStat == 100 || cStat == 150; }
     static bool CStatCancelado(int cStat) { return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155; }
     static bool UsaAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF);
-    // The contingency authoriser that received the document of key `chave`, as its
-    // emission type names it: "SVC-AN" (6), "SVC-RS" (7); empty for any other type, whose
-    // document went to the authority of the key's state.
+    // The services-table section of the contingency authoriser of emission form
+    // `forma`: "SVC-AN" (teSVCAN), "SVC-RS" (teSVCRS); empty for any other form, whose
+    // documents go to the authority of their state.
+    static QString AutorizadorDaForma(TZIDeTipoEmissao forma);
+    // The contingency authoriser that received the document of key `chave`: the one of
+    // the form its emission type names (6, 7); empty for any other type.
     static QString AutorizadorDaChave(const QString &chave);
     QString NomeArqSchema(TLayOut layout, double versao);
     QString NomeArqSchemaEvento(TSchemaNFe schema, double versao);

@@ -166,16 +166,6 @@ protected:
                    + "\r\nNfeConsultaProtocolo_4.00=" + sefaz->url("/c").toUtf8()
                    + "\r\nURL-QRCode_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta"
                      "\r\nURL-ConsultaNFCe_2.00=https://hom.sat.sef.sc.gov.br/nfce/consulta\r\n";
-        // The contingency authoriser (both of its sections) on a server of its own, at
-        // paths of its own.
-        svc = std::make_unique<SefazFalsa>(SefazFalsa::Opcoes{PkiTeste::arquivo(QStringLiteral("server.pem")),
-                                                              PkiTeste::arquivo(QStringLiteral("server.key")),
-                                                              PkiTeste::arquivo(QStringLiteral("ca.pem")), 0});
-        svc->exigeAssinatura("/svc/a", "NFe", "infNFe");
-        for (const char *secao : {"NFe_SVC-RS_H", "NFe_SVC-AN_H"})
-            ini += QByteArray("[") + secao + "]\r\nNfeAutorizacao_4.00=" + svc->url("/svc/a").toUtf8()
-                   + "\r\nNfeRetAutorizacao_4.00=" + svc->url("/svc/r").toUtf8()
-                   + "\r\nNfeConsultaProtocolo_4.00=" + svc->url("/svc/c").toUtf8() + "\r\n";
         servicos(ini);
     }
     // Answers every batch with status `cStat` for its note; `digestErrado` answers with
@@ -199,7 +189,6 @@ protected:
         });
     }
     std::unique_ptr<SefazFalsa> sefaz;
-    std::unique_ptr<SefazFalsa> svc; // the contingency authoriser
 };
 
 } // namespace

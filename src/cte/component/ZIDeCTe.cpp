@@ -50,13 +50,20 @@ QString TZIDeCTe::NomeSchemaDoServico(const QString &servico) const
     return SchemaDoServico(servico, &ServicoToLayOutCTe, &LayOutCTeToSchema, &SchemaCTeToStr);
 }
 
-QString TZIDeCTe::AutorizadorDaChave(const QString &chave)
+QString TZIDeCTe::AutorizadorDaForma(TZIDeTipoEmissao forma)
 {
-    switch (ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave)) {
-    case 7: return QStringLiteral("SVC-RS");
-    case 8: return QStringLiteral("SVC-SP");
+    switch (forma) {
+    case TZIDeTipoEmissao::teSVCRS: return QStringLiteral("SVC-RS");
+    case TZIDeTipoEmissao::teSVCSP: return QStringLiteral("SVC-SP");
     default: return {};
     }
+}
+
+QString TZIDeCTe::AutorizadorDaChave(const QString &chave)
+{
+    bool ok = false;
+    const TZIDeTipoEmissao forma = StrParaTpEmis(ok, QString::number(ZIDeDFeUtil::ExtrairTipoEmissaoChave(chave)));
+    return ok ? AutorizadorDaForma(forma) : QString();
 }
 
 QString TZIDeCTe::NomeModeloDFe() const { return ModeloCTeToPrefixo(Configuracoes().Geral().ModeloDF()); }

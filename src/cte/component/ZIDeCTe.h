@@ -117,9 +117,12 @@ public:
     static bool CStatConfirmado(int cStat) { return cStat == 100 || cStat == 150; }
     static bool CStatProcessado(int cStat) { return cStat == 100 || cStat == 150; }
     static bool CStatCancelado(int cStat) { return cStat == 101 || cStat == 151 || cStat == 155; }
-    // The contingency authoriser that received the document of key `chave`, as its
-    // emission type names it: "SVC-RS" (7), "SVC-SP" (8); empty for any other type, whose
-    // document went to the authority of the key's state.
+    // Where documents of emission form `forma` are sent when it is a contingency
+    // authoriser's: "SVC-RS" (teSVCRS), "SVC-SP" (teSVCSP); empty for any other form,
+    // whose documents go to the authority of their state.
+    static QString AutorizadorDaForma(TZIDeTipoEmissao forma);
+    // The contingency authoriser that received the document of key `chave`: the one of
+    // the form its emission type names (7, 8); empty for any other type.
     static QString AutorizadorDaChave(const QString &chave);
 
 protected:

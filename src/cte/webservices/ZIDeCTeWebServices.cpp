@@ -49,11 +49,8 @@ TModeloCTe TCTeWebService::ModeloDaChave(const QString &chave)
 
 QString TCTeWebService::LocalDeEnvio(int cUF) const
 {
-    switch (ConfiguracoesFamilia().Geral().FormaEmissao()) {
-    case TZIDeTipoEmissao::teSVCRS: return QStringLiteral("SVC-RS");
-    case TZIDeTipoEmissao::teSVCSP: return QStringLiteral("SVC-SP");
-    default: return SiglaUF(cUF);
-    }
+    const QString local = TZIDeCTe::AutorizadorDaForma(ConfiguracoesFamilia().Geral().FormaEmissao());
+    return local.isEmpty() ? SiglaUF(cUF) : local;
 }
 
 QString TCTeWebService::LocalDaChave(const QString &chave)

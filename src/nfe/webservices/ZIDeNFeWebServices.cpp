@@ -79,11 +79,8 @@ TpcnModeloDF TNFeWebService::ModeloDaChave(const QString &chave) const
 
 QString TNFeWebService::SecaoDoUF(const QString &uf) const
 {
-    switch (ConfiguracoesFamilia().Geral().FormaEmissao()) {
-    case TZIDeTipoEmissao::teSVCAN: return QStringLiteral("SVC-AN");
-    case TZIDeTipoEmissao::teSVCRS: return QStringLiteral("SVC-RS");
-    default: return uf;
-    }
+    const QString secao = TZIDeNFe::AutorizadorDaForma(ConfiguracoesFamilia().Geral().FormaEmissao());
+    return secao.isEmpty() ? uf : secao;
 }
 
 QString TNFeWebService::SecaoDaChave(const QString &chave) const

@@ -1017,6 +1017,7 @@ public:
         this->Layout = kLayout;
         ZIDeEventoDFe::LimparEnvio(*this);
         tpAmb = this->ConfiguracoesFamilia().WebServices().Ambiente();
+        LocalDoEvento.clear();
         m_retorno = std::make_unique<Retorno>();
     }
 
@@ -1025,6 +1026,10 @@ public:
     QString xMotivo;
     TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
     QString CNPJ;
+    // The state or contingency environment the last send went to (its services-table
+    // place); empty before one. Only that authority knows yet whether it registered the
+    // event: the query that learns the outcome asks there (the query's LocalDoEvento).
+    QString LocalDoEvento;
 
 protected:
     // Where the family sends an event: the prefix of its documents in the services table,
@@ -1051,6 +1056,7 @@ protected:
         this->URL.clear();
         const TDestinoEvento destino = DestinoDoEvento(inf);
         this->Layout = destino.layout;
+        LocalDoEvento = destino.local;
         this->LocalizarURLDoLayout(destino.prefixo, destino.local, tpAmb, this->VersaoConfigurada());
     }
     QString GerarPrefixoArquivo() override { return QString::number(idLote); }
@@ -1128,6 +1134,12 @@ public:
     }
 
     bool ExtrairEventos = false;
+    // Set by a road that queries the key to learn the outcome of an event it has just
+    // sent: the place the event went to (the event service's LocalDoEvento), asked
+    // instead of the authority the key names, which may not have received the event (a
+    // cancellation sent to the state of a document a contingency authoriser authorised).
+    // Empty: the key's authority. Kept through the calls, as ExtrairEventos.
+    QString LocalDoEvento;
     // Files of the events saved by the last call.
     QStringList ArquivosEventos;
     // The situation's protocol number: the authorisation's, or the one of the event

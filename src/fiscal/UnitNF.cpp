@@ -549,7 +549,8 @@ void TFormNF::btnCancelarNFClick()
         return;
     }
     f.CancelarNF();
-    // The authority registers the event before its query shows the cancellation.
+    // The authority registers the event before its query shows the cancellation; the
+    // query asks where the event went (CancelarNF keeps it in LocalDoEvento).
     f.Aguardar(4000);
     f.ConsultarNF();
     AtualizarLista(id);

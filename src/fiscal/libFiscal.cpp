@@ -42,8 +42,9 @@ TConfig &TFiscal::config() const
 
 void TFiscal::LimparCampos()
 {
-    const bool pedir = PedirDocumento, envio = EnvioXMLAuto;
+    const bool pedir = PedirDocumento, envio = EnvioXMLAuto, aposEnvio = ConsultaAposEnvio;
     const int tpop = TPOP;
+    QString localDoEvento = std::move(LocalDoEvento);
     auto agora = std::move(Agora);
     auto sorteia = std::move(SorteiaCodigoNumerico);
     TDataModulo *d = m_dm;
@@ -53,6 +54,8 @@ void TFiscal::LimparCampos()
     SorteiaCodigoNumerico = std::move(sorteia);
     PedirDocumento = pedir;
     EnvioXMLAuto = envio;
+    ConsultaAposEnvio = aposEnvio;
+    LocalDoEvento = std::move(localDoEvento);
     TPOP = tpop;
     NATOP = QStringLiteral("VENDA");
     const QDateTime agoraValor = Agora ? Agora() : QDateTime::currentDateTime();

@@ -373,19 +373,25 @@ public:
     // its rows. Over a row whose document may be at the authority the cause is only
     // kept in XMOTIVO: the row keeps what tells the doubt.
     // A row built from its rows whose document went to the authority without a
-    // decision on it (AguardaConsulta), with the contingency switch off, is not built
-    // before one query of the key of its stored document: the authorisation with
-    // that document's protocol is stored as a query stores it and printed as after a
-    // send; a cancellation or a denial is stored; the authority's word that it does
-    // not know the key (217) lets the build go on; anything else (no answer, 656,
-    // another document's protocol…) builds, sends and writes nothing, the operator is
-    // told (ProtocoloDFe::TextoSemDecisaoDaChave) and ConsultaSemDecisao is set.
+    // decision on it (AguardaConsulta) is not built before one query of the key of its
+    // stored document, of the authority the key names: with the contingency switch off
+    // always; with it on, only when the key names a contingency authoriser (one whose
+    // key went to the state is built again under the contingency key without a
+    // query). The authorisation with that document's protocol is stored as a query
+    // stores it and printed as after a send; a cancellation or a denial is stored; the
+    // authority's word that it does not know the key (217) lets the build go on;
+    // anything else builds, sends and writes nothing, sets ConsultaSemDecisao and is
+    // told: the authorisation of another document under the key as such
+    // (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento), any other answer (no answer,
+    // 656…) with ProtocoloDFe::TextoSemDecisaoDaChave.
     // Right before the request of a note built here leaves, the row is marked as
     // sent without answer (0, ProtocoloDFe::MotivoSemResposta, the key and the document
     // as signed): a program stopped during the call leaves that mark. A send that
     // brings back no status stores that reason with its cause when the request may
     // have reached the authority (TDFeWebService::PodeTerChegado), else 0 "Falha na
-    // Transmissão: <cause>".
+    // Transmissão: <cause>". An authorisation refused for its protocol
+    // (ProtocoloDFe::MotivoSemProtocolo) is followed at once by a query of the key
+    // (ConsultarChave with ConsultaAposEnvio).
     // Every write goes only over the state the road read at its start (or left by
     // its own previous write): when another terminal has changed the row meanwhile
     // (printed the draft, sent it, built it again), nothing more is written or sent
@@ -432,10 +438,11 @@ public:
                             const QString &causa = QString());
     // EstadoLido receives the row the XML was read from.
     bool CarregarXML(QIODevice &stream);
-    // The answer is stored as SalvarRetornoSefaz stores a query's. An authorisation of
-    // another document under the stored note's key (refused by the component for its
-    // digest) is told as such (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento) and
-    // nothing is stored; any other failure of the query reaches the caller.
+    // The key of the stored note is asked of the authority it names, or of LocalDoEvento
+    // when set. The answer is stored as SalvarRetornoSefaz stores a query's. An
+    // authorisation of another document under the stored note's key (refused by the
+    // component for its digest) is told as such (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento)
+    // and nothing is stored; any other failure of the query reaches the caller.
     void ConsultarNF();
     // The answer is stored as SalvarRetornoSefaz stores a query's. The answer about a
     // key that is not the stored document's goes into the reason only, and not even
@@ -527,7 +534,8 @@ public:
     void ExportarNFsCliente(int modelo, int idCliente, const QDate &data, const QString &pasta);
 
     // Cancellation of ID_NF (asks the justification); one NF_EVENTOS row per answer.
-    // The NF's status moves to 101 by the query that follows.
+    // The NF's status moves to 101 by the query that follows (ConsultarNF on the same
+    // object), which asks where the event went: LocalDoEvento receives that place.
     void CancelarNF();
     // Whether the events stored for ID_NF hold its accepted cancellation (the row and
     // its XML keep the authorisation until a query brings 101): a reprint says so.
@@ -685,6 +693,13 @@ public:
     // the note: it is told, and the row keeps its mark until the operator's next
     // "Transmitir", "Consultar" or "Excluir" asks again. Kept by LimparCampos.
     bool ConsultaAposEnvio = false;
+    // The services-table section the cancellation sent by CancelarNF went to; empty
+    // when none was sent. While it is set ConsultarNF asks the key there, not of the
+    // authority the key names: only the authority that received the event knows yet
+    // whether it registered it (after a contingency the event goes to the state, while
+    // the contingency authoriser that authorised the note would still answer 100).
+    // Kept by LimparCampos.
+    QString LocalDoEvento;
 
 private:
     // The bare object, before the defaults.

@@ -97,6 +97,9 @@ void TFiscal::CancelarNF()
     ev.detEvento.xJust = justificativa;
     // Key, CNPJ, sequence 1 and the authorisation protocol come from the loaded note.
     nfe.EnviarEvento(1);
+    // Where it went: the state's authority by the form configured now, also for a note
+    // a contingency authoriser authorised. The query that follows asks there.
+    LocalDoEvento = nfe.WebServices().EnvEvento().LocalDoEvento;
 
     // The processed event (request and registration); empty when the event was refused.
     const QString xml = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento.XML;

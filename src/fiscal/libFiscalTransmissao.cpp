@@ -142,8 +142,9 @@ TDocumentoDoProtocolo documentoDaResposta(TZIDeNFe &nfe, const QString &chave)
 // When the query's answer is the authorisation of another document under the key of
 // the note loaded in `nfe` (whether or not the component refused its digest), tells the
 // operator what that means and returns true: the authority holds another build of the
-// key for good, and nothing stored changes.
-bool contaOutroDocumento(TZIDeNFe &nfe)
+// key for good, and nothing stored changes. `aguardaConsulta`: the row awaits that
+// query (AguardaConsulta), which then holds it back.
+bool contaOutroDocumento(TZIDeNFe &nfe, bool aguardaConsulta)
 {
     if (nfe.NotasFiscais().Count() == 0)
         return false;
@@ -151,19 +152,21 @@ bool contaOutroDocumento(TZIDeNFe &nfe)
     const QString chave = nfe.NotasFiscais().Items(0)->NumID();
     if (!ProtocoloDFe::AutorizaOutroDocumento(c.protNFe(), c.cStat, documentoDaResposta(nfe, chave)))
         return false;
-    TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(chave, c.protNFe().nProt, c.protNFe().dhRecbto));
+    TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(chave, c.protNFe().nProt, c.protNFe().dhRecbto,
+                                                                  aguardaConsulta));
     return true;
 }
 
 // Queries the key of the note loaded in `nfe`; false, after telling it, when the answer
 // authorised another document under that key (the component's error is then no more
-// than that). Any other failure reaches the caller.
-bool consultaANota(TZIDeNFe &nfe)
+// than that; `aguardaConsulta` as contaOutroDocumento's). Any other failure reaches the
+// caller.
+bool consultaANota(TZIDeNFe &nfe, bool aguardaConsulta)
 {
     try {
         nfe.Consultar();
     } catch (const std::exception &) {
-        if (contaOutroDocumento(nfe))
+        if (contaOutroDocumento(nfe, aguardaConsulta))
             return false;
         throw;
     }
@@ -750,7 +753,7 @@ TFiscal::TRespostaDaChave TFiscal::consultaADuvida(const TEstadoNF &lido, const 
         NPROT = lido.NPROT;
         CHAVE = lido.CHAVE;
         // The authorisation of another document under the key is no matter of trying again.
-        if (!contaOutroDocumento(nfe))
+        if (!contaOutroDocumento(nfe, true))
             TQVBase::Aviso(ProtocoloDFe::TextoSemDecisaoDaChave(chave, resposta, naoFeito));
         break;
     }
@@ -776,7 +779,9 @@ void TFiscal::ConsultarNF()
     TZIDeNFe nfe;
     nfe.NotasFiscais().LoadFromStream(buf);
     ConfigurarNFe(nfe);
-    if (!consultaANota(nfe))
+    // After a cancellation, where the event went (see CancelarNF).
+    nfe.WebServices().Consulta().LocalDoEvento = LocalDoEvento;
+    if (!consultaANota(nfe, AguardaConsulta(lido)))
         return;
     gravaRetorno(nfe, 2, lido, QString(), QString());
 }
@@ -796,7 +801,7 @@ void TFiscal::ConsultarChave(const QString &chave)
         nfe.NotasFiscais().LoadFromStream(buf);
         if (nfe.NotasFiscais().Count() > 0 && nfe.NotasFiscais().Items(0)->NumID() == chave) {
             ConfigurarNFe(nfe);
-            if (consultaANota(nfe))
+            if (consultaANota(nfe, AguardaConsulta(lido)))
                 gravaRetorno(nfe, 2, lido, QString(), QString());
             return;
         }

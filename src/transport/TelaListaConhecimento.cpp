@@ -327,7 +327,7 @@ void TTelaListaConhecimento::btnConsultarClick()
     const int status = linhaInt("CSTAT");
     if (VerificaStatus(status) || alteradaEmOutroTerminal(id, status))
         return;
-    servico()->Consultar(id);
+    servico()->Consultar(id, QString());
     AtualizaLista(id);
 }
 
@@ -353,10 +353,12 @@ void TTelaListaConhecimento::btnCancelarClick()
     // An authorised document is what a cancellation is for.
     if ((status != 100 && VerificaStatus(status)) || alteradaEmOutroTerminal(id, status))
         return;
-    servico()->Cancelar(id);
-    // The authority registers the event before its consultation shows the cancellation.
+    const QString localDoEvento = servico()->Cancelar(id);
+    // The authority registers the event before its consultation shows the cancellation;
+    // it is asked where the event went (the state's, after a contingency, knows of it
+    // while the contingency authoriser that authorised the document does not).
     pausa(4000);
-    servico()->Consultar(id);
+    servico()->Consultar(id, localDoEvento);
     AtualizaLista(id);
 }
 

@@ -46,11 +46,15 @@ public:
     // False when the document did not reach the authority or its answer was not
     // stored (told already). `statusDaLista`: the status the list showed.
     virtual bool Transmitir(int id, int statusDaLista) = 0;
-    virtual void Consultar(int id) = 0;
+    // Asks the key of the authority it names, or of `localDoEvento` when not empty:
+    // where a cancellation was just sent (Cancelar), whose outcome only it knows yet.
+    virtual void Consultar(int id, const QString &localDoEvento) = 0;
     virtual void Imprimir(int id) = 0;
     // Into `local`, which ends with the separator.
     virtual void Exportar(int id, const QString &local) = 0;
-    virtual void Cancelar(int id) = 0;
+    // Where the cancellation went; empty when none was sent (the dialog closed, no
+    // document, no answer).
+    virtual QString Cancelar(int id) = 0;
     // The row's state as stored now.
     virtual DocumentoTransporte::TEstado Estado(int id) = 0;
     // Deletes the row only while it holds `lido` (Alterada when it no longer does); one
@@ -83,7 +87,12 @@ public:
         return {s.QTD_REG, s.Total};
     }
     bool Transmitir(int id, int statusDaLista) override { return novo(id).Transmitir(id, statusDaLista); }
-    void Consultar(int id) override { novo(id).Consultar(); }
+    void Consultar(int id, const QString &localDoEvento) override
+    {
+        S s = novo(id);
+        s.LocalDoEvento = localDoEvento;
+        s.Consultar();
+    }
     void Imprimir(int id) override { novo(id).Imprimir(); }
     void Exportar(int id, const QString &local) override
     {
@@ -91,7 +100,12 @@ public:
         s.Local = local;
         s.Exportar();
     }
-    void Cancelar(int id) override { novo(id).Cancelar(); }
+    QString Cancelar(int id) override
+    {
+        S s = novo(id);
+        s.Cancelar();
+        return s.LocalDoEvento;
+    }
     DocumentoTransporte::TEstado Estado(int id) override { return novo(id).LerEstado(); }
     CTeComum::TExclusao Excluir(int id, const DocumentoTransporte::TEstado &lido) override
     {

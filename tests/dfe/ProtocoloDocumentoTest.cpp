@@ -150,16 +150,29 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAguarda{"MotivoSemRespostaSobOutroStatus", 225, ProtocoloDFe::MotivoSemResposta(), false}),
     [](const ::testing::TestParamInfo<CasoAguarda> &i) { return std::string(i.param.nome); });
 
-TEST(TextoAutorizacaoDeOutroDocumento, DizOProtocoloEQueNadaMudaSemPedirNovaTentativa)
+// Only a row awaiting the query is held back by it; any other is only told that
+// nothing stored changed.
+TEST(TextoAutorizacaoDeOutroDocumento, DizOProtocoloESoOQueValeParaALinha)
 {
-    const QString texto = ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(
-        Chave, QStringLiteral("142260000012345"),
-        QDateTime(QDate(2026, 12, 12), QTime(10, 15, 30), QTimeZone(-3 * 3600)));
-    EXPECT_EQ(texto, QStringLiteral("A SEFAZ autorizou sob a chave ") + Chave
-                         + QStringLiteral(" um documento que não é o guardado aqui (protocolo 142260000012345, de "
-                                          "12/12/2026 10:15:30).\nPor isso o documento guardado não é enviado, "
-                                          "gerado de novo nem excluído, e nada do que está gravado foi alterado."));
-    EXPECT_FALSE(texto.contains(QStringLiteral("tente de novo"), Qt::CaseInsensitive));
+    const QDateTime quando(QDate(2026, 12, 12), QTime(10, 15, 30), QTimeZone(-3 * 3600));
+    const QString inicio = QStringLiteral("A SEFAZ autorizou sob a chave ") + Chave
+                           + QStringLiteral(" um documento que não é o guardado aqui (protocolo 142260000012345, de "
+                                            "12/12/2026 10:15:30).\n");
+    const struct {
+        bool aguardaConsulta;
+        QString efeito;
+    } casos[] = {
+        {true, QStringLiteral("Por isso o documento guardado não é enviado, gerado de novo nem excluído, e nada do "
+                              "que está gravado foi alterado.")},
+        {false, QStringLiteral("Nada do que está gravado foi alterado.")},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.aguardaConsulta);
+        const QString texto = ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(
+            Chave, QStringLiteral("142260000012345"), quando, c.aguardaConsulta);
+        EXPECT_EQ(texto, inicio + c.efeito);
+        EXPECT_FALSE(texto.contains(QStringLiteral("tente de novo"), Qt::CaseInsensitive));
+    }
 }
 
 TEST(MotivoSemResposta, DizQueODocumentoPodeEstarNaSefazEDepoisACausa)

@@ -250,6 +250,49 @@ INSTANTIATE_TEST_SUITE_P(, ConsultaAposCancelar,
                                            CasoCancelar{"ConsumoIndevido", 656, "Rejeicao: Consumo Indevido"}),
                          [](const ::testing::TestParamInfo<CasoCancelar> &i) { return std::string(i.param.nome); });
 
+// "Consultar" on a note that does not wait for the query of its key (refused; stored
+// with the query limit's answer) meets the authorisation of another
+// document under the key. It is told with only what holds for such a row, that nothing
+// stored changed: not that the note is kept from being sent, built again or deleted,
+// for "Transmitir" and "Excluir" take it as always. The row keeps what it holds.
+void PrintTo(const Situacao &s, std::ostream *os) { *os << s.nome; }
+
+class OutroDocumentoNumaLinhaSemDuvida : public ConsultaDeNotaDecidida,
+                                         public ::testing::WithParamInterface<Situacao>
+{
+};
+
+TEST_P(OutroDocumentoNumaLinhaSemDuvida, DitoSoComOQueValeParaALinha)
+{
+    const Situacao &s = GetParam();
+    const int id = decidida(s.cstat, s.motivo);
+    TFiscal f = fiscal();
+    f.ID_NF = id;
+    ASSERT_FALSE(TFiscal::AguardaConsulta(f.LerEstado()));
+    const QStringList guardada = linha(id);
+    const QString chave = col(id, "CHAVE").asString();
+    sefaz->gera("/c", [](const SefazFalsa::Requisicao &r) {
+        return respostaDaConsulta(r, 100, "Autorizado o uso da NF-e",
+                                  protocolo(100, "Autorizado o uso da NF-e", entre(r.corpo, "chNFe"),
+                                            "AAAAAAAAAAAAAAAAAAAAAAAAAAA=", "142260000000777"));
+    });
+
+    const QString dito = naLista(id, "btnConsultar");
+    ASSERT_EQ(pedidos("/c").size(), 1);
+    EXPECT_TRUE(roteiro->textos().contains(
+        S("A SEFAZ autorizou sob a chave ") + chave
+        + S(" um documento que não é o guardado aqui (protocolo 142260000000777, de 12/12/2026 10:15:00).\nNada do "
+            "que está gravado foi alterado.")))
+        << dito.toStdString();
+    EXPECT_FALSE(dito.contains(S("gerado de novo"))) << dito.toStdString();
+    EXPECT_EQ(linha(id), guardada);
+}
+
+INSTANTIATE_TEST_SUITE_P(, OutroDocumentoNumaLinhaSemDuvida,
+                         ::testing::Values(Situacao{"Rejeitada", 225, "Rejeicao: Falha no Schema XML"},
+                                           Situacao{"ConsumoIndevido", 656, "Rejeicao: Consumo Indevido"}),
+                         [](const ::testing::TestParamInfo<Situacao> &i) { return std::string(i.param.nome); });
+
 // A key registered by hand (98) queried from the list: the authority's authorisation
 // out of time, with the protocol of that key, is stored. Queried by the key again, the
 // answer 656 is told and the authorisation stays.

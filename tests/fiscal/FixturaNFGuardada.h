@@ -224,29 +224,34 @@ protected:
     // reason of a status other than 135.
     void registraEventos(int cStat, const QByteArray &caminho = "/e", const QByteArray &motivo = {})
     {
-        sefaz->gera(caminho, [cStat, motivo](const SefazFalsa::Requisicao &r) {
-            static const QRegularExpression ev(QStringLiteral(
-                "<chNFe>(\\d{44})</chNFe><dhEvento>[^<]*</dhEvento><tpEvento>(\\d{6})</tpEvento><nSeqEvento>(\\d+)"
-                "</nSeqEvento>"));
-            const auto m = ev.match(QString::fromUtf8(r.corpo));
-            const QByteArray ret =
-                "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cOrgao>42</cOrgao>"
-                "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>"
-                + (cStat == 135           ? QByteArray("Evento registrado e vinculado a NF-e")
-                   : motivo.isEmpty() ? QByteArray("Rejeicao: Duplicidade de evento")
-                                      : motivo)
-                + "</xMotivo><chNFe>" + m.captured(1).toLatin1() + "</chNFe><tpEvento>" + m.captured(2).toLatin1()
-                + "</tpEvento><xEvento>Evento</xEvento><nSeqEvento>" + m.captured(3).toLatin1()
-                + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00</dhRegEvento>"
-                + (cStat == 135 ? QByteArray("<nProt>142260000000901</nProt>") : QByteArray())
-                + "</infEvento></retEvento>";
-            return SefazFalsa::Cenario{200, {},
-                                       "<retEnvEvento xmlns=\"" + Ns + "\" versao=\"1.00\"><idLote>"
-                                           + entre(r.corpo, "idLote") + "</idLote><tpAmb>2</tpAmb><verAplic>SC-1"
-                                           "</verAplic><cOrgao>42</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento "
-                                           "Processado</xMotivo>" + ret + "</retEnvEvento>",
-                                       0, false};
-        });
+        sefaz->gera(caminho,
+                    [cStat, motivo](const SefazFalsa::Requisicao &r) { return respostaDoEvento(r, cStat, motivo); });
+    }
+    // The answer to the event batch `r` as registraEventos gives it.
+    static SefazFalsa::Cenario respostaDoEvento(const SefazFalsa::Requisicao &r, int cStat,
+                                                const QByteArray &motivo = {})
+    {
+        static const QRegularExpression ev(QStringLiteral(
+            "<chNFe>(\\d{44})</chNFe><dhEvento>[^<]*</dhEvento><tpEvento>(\\d{6})</tpEvento><nSeqEvento>(\\d+)"
+            "</nSeqEvento>"));
+        const auto m = ev.match(QString::fromUtf8(r.corpo));
+        const QByteArray ret =
+            "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cOrgao>42</cOrgao>"
+            "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>"
+            + (cStat == 135           ? QByteArray("Evento registrado e vinculado a NF-e")
+               : motivo.isEmpty() ? QByteArray("Rejeicao: Duplicidade de evento")
+                                  : motivo)
+            + "</xMotivo><chNFe>" + m.captured(1).toLatin1() + "</chNFe><tpEvento>" + m.captured(2).toLatin1()
+            + "</tpEvento><xEvento>Evento</xEvento><nSeqEvento>" + m.captured(3).toLatin1()
+            + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00</dhRegEvento>"
+            + (cStat == 135 ? QByteArray("<nProt>142260000000901</nProt>") : QByteArray())
+            + "</infEvento></retEvento>";
+        return SefazFalsa::Cenario{200, {},
+                                   "<retEnvEvento xmlns=\"" + Ns + "\" versao=\"1.00\"><idLote>"
+                                       + entre(r.corpo, "idLote") + "</idLote><tpAmb>2</tpAmb><verAplic>SC-1"
+                                       "</verAplic><cOrgao>42</cOrgao><cStat>128</cStat><xMotivo>Lote de Evento "
+                                       "Processado</xMotivo>" + ret + "</retEnvEvento>",
+                                   0, false};
     }
 
     // An NF of `modelo` with one item, its tax rows and a payment; not sent.

@@ -327,6 +327,15 @@ void AutoridadeCTe::aoReceberEnvio(std::function<void(const QByteArray &chave)> 
     d->aoReceber = std::move(f);
 }
 
+void AutoridadeCTe::acolhe(const Conhecimento &c)
+{
+    Conhecimento proprio = c;
+    proprio.situacao = Situacao::Autorizado;
+    proprio.eventos.clear();
+    std::lock_guard<std::mutex> g(d->trava);
+    d->conhecimentos.insert(c.chave, proprio);
+}
+
 bool AutoridadeCTe::conhece(const QByteArray &chave) const
 {
     std::lock_guard<std::mutex> g(d->trava);

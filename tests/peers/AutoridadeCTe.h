@@ -65,6 +65,10 @@ public:
     // answered: what the issuer holds while its request is on its way. Empty: nothing.
     void aoReceberEnvio(std::function<void(const QByteArray &chave)> f);
 
+    // Takes `c`, a document another authority authorised (its key, digest and protocol),
+    // as one it holds, without the events that authority registered: what the
+    // contingency authoriser hands over to the state once the contingency ends.
+    void acolhe(const Conhecimento &c);
     bool conhece(const QByteArray &chave) const;
     Conhecimento conhecimento(const QByteArray &chave) const;
     // Every event request received, decoded (eventoCTe), in order.

@@ -9,6 +9,7 @@
 #include "TelaListaConhecimentoTeste.h"
 
 #include "dfe/xml/ZIDeProcDFe.h"
+#include "transport/DocumentoTransporte.h"
 
 #include <QRegularExpression>
 
@@ -275,8 +276,114 @@ TYPED_TEST_P(RespostaDaAutoridade, AnAuthorisationWithTheProtocolOfAnotherDocume
     }
 }
 
+// A document authorised by the contingency authoriser (emission type 7), which hands
+// it over to the state's authority; then "Cancelar" with its justification. Each
+// authority registers a cancellation sent to it and answers a query of the key 101 once
+// it has registered one, 100 before. With the switch turned off the cancellation goes
+// to the state's authority, as events go by the form configured now, and the query
+// that follows asks it too: the authoriser, which never received the event and would
+// still answer 100, is asked nothing. With the switch still on both go to the
+// authoriser. Either way the row ends cancelled (101) with the event stored.
+TYPED_TEST_P(RespostaDaAutoridade, TheQueryAfterCancelarAsksTheAuthorityTheEventWentTo)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    int numero = 1700;
+    for (const bool desligada : {true, false}) {
+        SCOPED_TRACE(desligada ? "the switch turned off" : "the switch still on");
+        this->cfg().setNF_Contigencia(true);
+        const int id = this->autorizada(++numero);
+        const QByteArray chave = this->col(id, "CHAVE").asString().toLatin1();
+        ASSERT_EQ(chave.mid(34, 1), QByteArray("7"));
+        ASSERT_TRUE(this->autorizadorSVC->conhece(chave));
+        this->autoridade->acolhe(this->autorizadorSVC->conhecimento(chave));
+        this->sefazSVC->limpa();
+        if (desligada)
+            this->cfg().setNF_Contigencia(false);
+        AutoridadeCTe &recebe = desligada ? *this->autoridade : *this->autorizadorSVC;
+        const AutoridadeCTe &outra = desligada ? *this->autorizadorSVC : *this->autoridade;
+        SefazFalsa &perguntada = desligada ? *this->sefaz : *this->sefazSVC;
+        SefazFalsa &calada = desligada ? *this->sefazSVC : *this->sefaz;
+
+        auto &t = this->abre();
+        this->seleciona(id);
+        this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
+                              S("Viagem desfeita antes da saida do veiculo"));
+        const auto mostrados = this->roteiro->mostrados().size();
+        clica(&t, F::Cancelar);
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + 1)
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(AutoridadeTransporte::Pedidos(perguntada, AutoridadeCTe::CaminhoEvento).size(), 1);
+        const auto consultas = AutoridadeTransporte::Pedidos(perguntada, AutoridadeCTe::CaminhoConsulta);
+        ASSERT_EQ(consultas.size(), 1);
+        EXPECT_TRUE(consultas[0].pedido.contains("<chCTe>" + chave));
+        EXPECT_TRUE(calada.requisicoes().isEmpty()) << "the other authority is asked nothing";
+        EXPECT_TRUE(recebe.conhecimento(chave).situacao == AutoridadeCTe::Situacao::Cancelado);
+        EXPECT_TRUE(outra.conhecimento(chave).situacao == AutoridadeCTe::Situacao::Autorizado);
+        EXPECT_EQ(this->pausas, QList<int>{4000});
+        EXPECT_EQ(this->eventos(id), 1);
+        EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101) << this->col(id, "XMOTIVO").asString().toStdString();
+        EXPECT_EQ(t.Dados().campo(S("CSTAT")).asInteger(), 101);
+        this->lista.reset();
+        this->sefaz->limpa();
+        this->sefazSVC->limpa();
+        this->pausas.clear();
+    }
+    this->cfg().setNF_Contigencia(false);
+}
+
+// "Consultar" on a row that does not wait for the query of its key (refused; a send
+// that failed before reaching the authority) meets the authorisation of another
+// document under the key. The operator reads it with only what holds for such a row:
+// nothing stored changed. Not that the document is kept from being sent, built again
+// or deleted: "Transmitir" and "Excluir" take such a row as always.
+TYPED_TEST_P(RespostaDaAutoridade, AnotherDocumentsAuthorisationOnARowNotInDoubtIsToldWithWhatHolds)
+{
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Caso {
+        int cStat;
+        const char *motivo;
+    };
+    const Caso casos[] = {
+        {225, "Rejeicao: Falha no Schema XML"},
+        {0, "Falha na Transmissão"},
+    };
+    int numero = 1800;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.cStat);
+        const int id = this->comStatus(this->autorizada(++numero), c.cStat, S(c.motivo));
+        const QStringList antes = this->estado(id);
+        const QByteArray chave = antes[0].toLatin1();
+        ASSERT_FALSE(DocumentoTransporte::AguardaConsulta({true, c.cStat, S(c.motivo), antes[0], antes[3], antes[4]}));
+        this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
+                               AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
+                                                       AutoridadeCTe::retConsSitAutorizado(
+                                                           "2", chave, "141260000066666",
+                                                           "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=")));
+        const QString texto = S("A SEFAZ autorizou sob a chave ") + antes[0]
+                              + S(" um documento que não é o guardado aqui (protocolo 141260000066666, de "
+                                  "12/12/2026 10:15:00).\nNada do que está gravado foi alterado.");
+        this->roteiro->espera(Dialogos::Tipo::Aviso, texto);
+        const auto mostrados = this->roteiro->mostrados().size();
+        auto &t = this->abre();
+        this->seleciona(id);
+        clica(&t, "btnConsultar");
+        EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+        ASSERT_EQ(this->roteiro->mostrados().size(), mostrados + 1)
+            << this->roteiro->textos().join(S("\n")).toStdString();
+        EXPECT_EQ(this->roteiro->mostrados().last().texto, texto);
+        EXPECT_EQ(this->pedidos(AutoridadeCTe::CaminhoConsulta).size(), 1);
+        EXPECT_EQ(this->estado(id), antes);
+        this->lista.reset();
+        this->sefaz->limpa();
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RespostaDaAutoridade, AQueryThatDecidesNothingLeavesASettledRowAsItWas,
                             TheQueryAfterCancelarStoresOnlyADecision,
-                            AnAuthorisationWithTheProtocolOfAnotherDocumentRecordsNothing);
+                            AnAuthorisationWithTheProtocolOfAnotherDocumentRecordsNothing,
+                            TheQueryAfterCancelarAsksTheAuthorityTheEventWentTo,
+                            AnotherDocumentsAuthorisationOnARowNotInDoubtIsToldWithWhatHolds);
 
 } // namespace

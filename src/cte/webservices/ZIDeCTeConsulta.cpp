@@ -39,8 +39,10 @@ void TCTeConsulta::DefinirURL()
     const TModeloCTe modelo = ModeloDaChave(m_chave);
     cUF = m_chave.left(2).toInt();
     TpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->CTe().ide.tpAmb : ConfiguracoesFamilia().WebServices().Ambiente();
-    // Asked of the authority the key went to, whatever the form configured now.
-    LocalizarURLDoLayout(ModeloCTeToPrefixo(modelo), LocalDaChave(m_chave), TpAmb, VersaoConfigurada());
+    // Asked of the authority the key went to, whatever the form configured now; of the
+    // one an event of the key was just sent to, when that is what is asked.
+    const QString local = LocalDoEvento.isEmpty() ? LocalDaChave(m_chave) : LocalDoEvento;
+    LocalizarURLDoLayout(ModeloCTeToPrefixo(modelo), local, TpAmb, VersaoConfigurada());
 }
 
 bool TCTeConsulta::TratarResposta()

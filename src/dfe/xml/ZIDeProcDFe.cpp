@@ -140,15 +140,20 @@ QString TextoSemDecisaoDaChave(const QString &chave, const QString &resposta, co
              naoFeito);
 }
 
-QString TextoAutorizacaoDeOutroDocumento(const QString &chave, const QString &nProt, const QDateTime &dhRecbto)
+QString TextoAutorizacaoDeOutroDocumento(const QString &chave, const QString &nProt, const QDateTime &dhRecbto,
+                                         bool aguardaConsulta)
 {
     // The moment as the authority wrote it (its own offset).
     const QString quando = dhRecbto.isValid() ? dhRecbto.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
                                               : QStringLiteral("data não informada");
+    // Only a row awaiting the query is held back by it: any other is sent, built again
+    // or deleted as usual.
+    const QString efeito = aguardaConsulta ? QStringLiteral("Por isso o documento guardado não é enviado, gerado de "
+                                                            "novo nem excluído, e nada do que está gravado foi alterado.")
+                                           : QStringLiteral("Nada do que está gravado foi alterado.");
     return QStringLiteral("A SEFAZ autorizou sob a chave %1 um documento que não é o guardado aqui (protocolo %2, "
-                          "de %3).\nPor isso o documento guardado não é enviado, gerado de novo nem excluído, e "
-                          "nada do que está gravado foi alterado.")
-        .arg(chave, nProt, quando);
+                          "de %3).\n%4")
+        .arg(chave, nProt, quando, efeito);
 }
 
 } // namespace ProtocoloDFe

@@ -90,10 +90,14 @@ QString TextoSemDecisaoDaChave(const QString &chave, const QString &resposta, co
 // What the operator reads when the query of the key of a stored document answered the
 // authorisation of another document under it (AutorizaOutroDocumento), protocol `nProt`
 // received at `dhRecbto`: "A SEFAZ autorizou sob a chave <chave> um documento que não
-// é o guardado aqui (protocolo <nProt>, de <dd/mm/aaaa hh:mm:ss>).\nPor isso o
-// documento guardado não é enviado, gerado de novo nem excluído, e nada do que está
-// gravado foi alterado." No later query changes the authority's answer.
-QString TextoAutorizacaoDeOutroDocumento(const QString &chave, const QString &nProt, const QDateTime &dhRecbto);
+// é o guardado aqui (protocolo <nProt>, de <dd/mm/aaaa hh:mm:ss>).\n" followed, when the
+// stored document awaits that query (`aguardaConsulta`: AguardaConsulta of its row,
+// which is never built again, replaced or deleted while the query decides nothing), by
+// "Por isso o documento guardado não é enviado, gerado de novo nem excluído, e nada do
+// que está gravado foi alterado.", else by "Nada do que está gravado foi alterado."
+// No later query changes the authority's answer.
+QString TextoAutorizacaoDeOutroDocumento(const QString &chave, const QString &nProt, const QDateTime &dhRecbto,
+                                         bool aguardaConsulta);
 } // namespace ProtocoloDFe
 
 // The processed form of an authorised document: an envelope element (such as

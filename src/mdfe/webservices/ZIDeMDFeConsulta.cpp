@@ -43,8 +43,10 @@ void TMDFeConsulta::DefinirURL()
     double versao = VersaoMDFeParaDbl(conf.Geral().VersaoDF());
     tpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->MDFe().ide.tpAmb : conf.WebServices().Ambiente();
     Layout = TLayOutMDFe::LayMDFeConsulta;
-    ComponenteFamilia().LocalizarURLServico(QStringLiteral("MDFe"), ZIDeDFeUtil::SiglaDoCodigoUF(cUF), tpAmb,
-                                         LayOutParaServico(Layout), versao, URL);
+    // (an event of the key goes to that state too: LocalDoEvento names it, when set)
+    const QString local = LocalDoEvento.isEmpty() ? ZIDeDFeUtil::SiglaDoCodigoUF(cUF) : LocalDoEvento;
+    ComponenteFamilia().LocalizarURLServico(QStringLiteral("MDFe"), local, tpAmb, LayOutParaServico(Layout), versao,
+                                            URL);
     VersaoServico = QString::number(versao, 'f', 2);
 }
 

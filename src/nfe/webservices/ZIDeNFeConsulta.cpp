@@ -27,8 +27,10 @@ void TNFeConsulta::DefinirURL()
     TConfiguracoesNFe &c = ConfiguracoesFamilia();
     cUF = m_chave.left(2).toInt();
     tpAmb = m_docs.Count() > 0 ? m_docs.Items(0)->NFe().ide.tpAmb : c.WebServices().Ambiente();
-    // Asked of the authority the key went to, whatever the form configured now.
-    LocalizarLayout(ModeloDaChave(m_chave), SecaoDaChave(m_chave), tpAmb, VersaoDFToDbl(c.Geral().VersaoDF()));
+    // Asked of the authority the key went to, whatever the form configured now; of the
+    // one an event of the key was just sent to, when that is what is asked.
+    const QString secao = LocalDoEvento.isEmpty() ? SecaoDaChave(m_chave) : LocalDoEvento;
+    LocalizarLayout(ModeloDaChave(m_chave), secao, tpAmb, VersaoDFToDbl(c.Geral().VersaoDF()));
 }
 
 void TNFeConsulta::DefinirServicoEAction()

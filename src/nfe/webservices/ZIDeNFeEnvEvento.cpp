@@ -33,6 +33,7 @@ void TNFeEnvEvento::Limpar()
     m_layout = TLayOut::LayNFeEvento;
     ZIDeEventoDFe::LimparEnvio(*this);
     IE.clear();
+    LocalDoEvento.clear();
     tpAmb = ConfiguracoesFamilia().WebServices().Ambiente();
     m_retorno = std::make_unique<TRetEventoNFe>();
     m_eventosAssinados.clear();
@@ -71,6 +72,7 @@ void TNFeEnvEvento::DefinirURL()
             uf = c.Geral().ModeloDF() == TpcnModeloDF::moNFe ? QStringLiteral("SVRS") : SiglaUF(chave.left(2).toInt());
         }
     }
+    LocalDoEvento = uf;
     LocalizarLayout(modelo, uf, tpAmb, v);
 }
 

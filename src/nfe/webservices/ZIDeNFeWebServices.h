@@ -240,6 +240,11 @@ public:
     TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taProducao;
     QString CNPJ;
     QString IE;
+    // The services-table section the last send went to (a state, a contingency
+    // authoriser, "AN", "SVRS"); empty before one. Only that authority knows yet
+    // whether it registered the event: the query that learns the outcome asks there
+    // (TNFeConsulta::LocalDoEvento).
+    QString LocalDoEvento;
     TRetEventoNFe &EventoRetorno() const { return *m_retorno; }
 
 protected:

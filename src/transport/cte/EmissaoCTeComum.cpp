@@ -119,9 +119,10 @@ bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int 
 // When the query's answer is the authorisation of another document under the key of
 // the document loaded in `componente` (whether or not the component refused its
 // digest), tells the operator what that means and returns true: the authority holds
-// another build of the key for good.
+// another build of the key for good. `aguardaConsulta`: the row awaits that query
+// (DocumentoTransporte::AguardaConsulta), which then holds it back.
 namespace {
-bool ContaOutroDocumento(TZIDeCTe &componente)
+bool ContaOutroDocumento(TZIDeCTe &componente, bool aguardaConsulta)
 {
     if (componente.Conhecimentos().Count() == 0)
         return false;
@@ -131,17 +132,20 @@ bool ContaOutroDocumento(TZIDeCTe &componente)
     if (!ProtocoloDFe::AutorizaOutroDocumento(p, consulta.cStat,
                                               {doc.NumID(), doc.CTe().signature.DigestValue, doc.CTe().ide.tpAmb}))
         return false;
-    TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(doc.NumID(), p.nProt, p.dhRecbto));
+    TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(doc.NumID(), p.nProt, p.dhRecbto, aguardaConsulta));
     return true;
 }
 } // namespace
 
-bool ConsultaODocumento(TZIDeCTe &componente)
+bool ConsultaODocumento(TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha, int id,
+                        const QString &localDoEvento)
 {
+    componente.WebServices().Consulta().LocalDoEvento = localDoEvento;
+    const std::optional<DocumentoTransporte::TEstado> lido = linha.lido(id);
     try {
         componente.Consultar(QString(), false);
     } catch (const std::exception &) {
-        if (ContaOutroDocumento(componente))
+        if (ContaOutroDocumento(componente, lido && DocumentoTransporte::AguardaConsulta(*lido)))
             return false;
         throw;
     }
@@ -171,7 +175,7 @@ TConsultaDaChave ConsultaChaveGuardada(TDataModulo &dm, const DocumentoDaLinha &
         return TConsultaDaChave::Desconhecida;
     if (resposta == R::SemDecisao) {
         // The authorisation of another document under the key is no matter of trying again.
-        if (ContaOutroDocumento(componente))
+        if (ContaOutroDocumento(componente, true))
             return TConsultaDaChave::SemDecisao;
         QString texto;
         if (r.cStat > 0)
@@ -372,7 +376,8 @@ bool PedeJustificativa(const QString &titulo, const QString &padrao, QString &ju
     return entrada.PedeTexto(titulo, QStringLiteral("Digite a justificativa..."), false, justificativa);
 }
 
-bool EnviaCancelamento(TZIDeCTe &componente, const QString &justificativa, const QDateTime &agora, QString &xmlEvento)
+bool EnviaCancelamento(TZIDeCTe &componente, const QString &justificativa, const QDateTime &agora, QString &xmlEvento,
+                       QString &localDoEvento)
 {
     TInfEventoCollectionItem &item = *componente.EventoCTe().Evento.New();
     item.InfEvento.dhEvento = agora;
@@ -389,6 +394,8 @@ bool EnviaCancelamento(TZIDeCTe &componente, const QString &justificativa, const
         if (envio.cStat == 0)
             throw;
     }
+    // An answer came: the event reached that authority, registered or refused.
+    localDoEvento = envio.LocalDoEvento;
     // The answer to this event (matched by key, type and sequence), when the authority
     // gave one.
     const TRetInfEvento &r = item.RetInfEvento;

@@ -110,8 +110,10 @@ struct Transmissao {
     // Builds the row into the component, signed and validated (an error reaches the
     // caller; nothing is stored then).
     std::function<void(cte::TZIDeCTe &)> gera;
-    // The shop's contingency switch: the document goes by the contingency authoriser,
-    // built and sent as it always was, with no query of the key first.
+    // The shop's contingency switch: the document is built and sent by the contingency
+    // authoriser. A row in doubt is queried first only when its key names a
+    // contingency authoriser (it went there); any other is built under the contingency
+    // key without a query (see Transmite).
     bool contingencia = false;
 };
 
@@ -121,10 +123,14 @@ struct Transmissao {
 // another terminal; nothing is built or sent.
 // A row whose document went to the authority without a decision on it
 // (DocumentoTransporte::AguardaConsulta) is not built again before its key is queried,
-// once (ConsultaChaveGuardada; none with the contingency switch on): its authorisation,
-// cancellation or denial is stored and nothing is built or sent; anything but the
-// authority's word that it does not know the key is told and nothing is built, sent or
-// written.
+// once, of the authority the key names (ConsultaChaveGuardada): with the switch off
+// always; with it on, only when the key names a contingency authoriser (one whose key
+// went to the state is built again under the contingency key without a query). Its
+// authorisation, cancellation or denial is stored and nothing is built or sent; the
+// authorisation of another document under the key is told as such
+// (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento), and anything else but the
+// authority's word that it does not know the key is told
+// (ProtocoloDFe::TextoSemDecisaoDaChave): nothing is built, sent or written.
 // Otherwise the row is built, stored as built over the state read (status 0), decided
 // again under its lock right before the send, where it is marked as sent without an
 // answer (status 0, ProtocoloDFe::MotivoSemResposta: the state a program stopped during
@@ -163,11 +169,15 @@ enum class TExclusao {
 // ("Nada foi excluído").
 TExclusao ExcluiLinha(TDataModulo &dm, const DocumentoDaLinha &d, int id, const std::function<void()> &apaga);
 
-// Queries the key of the document loaded in `componente` ("Consultar"); false, after
-// telling it (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento), when the answer authorised
+// Queries the key of the document loaded in `componente` ("Consultar") from row `id` as
+// `linha` read it: of the authority the key names, or of `localDoEvento` when set
+// (where a cancellation of the key was just sent, whose outcome the query learns).
+// False, after telling it (ProtocoloDFe::TextoAutorizacaoDeOutroDocumento, in the words
+// that hold for a row awaiting the query or for any other), when the answer authorised
 // another document under that key: the component's refusal of its digest is no more
 // than that, and nothing is stored. Any other failure reaches the caller.
-bool ConsultaODocumento(cte::TZIDeCTe &componente);
+bool ConsultaODocumento(cte::TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha, int id,
+                        const QString &localDoEvento);
 
 // Stores the consultation's answer the component holds (the family's `salva`, mode
 // 2) over row `id` as `linha` read it; over a row the authority settled, only an
@@ -192,11 +202,13 @@ QString ExportaDocumento(cte::TZIDeCTe &componente, cte::TZIDeCTeDACTeRL &dacte,
 bool PedeJustificativa(const QString &titulo, const QString &padrao, QString &justificativa);
 
 // Sends the cancellation of the loaded document with `justificativa` at `agora`
-// (batch 1). True with the event's answer XML when the authority registered it (135,
-// 136). A refusal of the whole request is told with its batch, environment, body,
-// status and reason, and a refusal of the event with its code and reason: false, and
-// the caller stores nothing. A failure without any answer reaches the caller.
+// (batch 1), where events go by the form configured now. True with the event's answer
+// XML when the authority registered it (135, 136). A refusal of the whole request is
+// told with its batch, environment, body, status and reason, and a refusal of the
+// event with its code and reason: false, and the caller stores nothing. Whenever an
+// answer came, `localDoEvento` receives the place the request went to, for the query
+// that follows. A failure without any answer reaches the caller.
 bool EnviaCancelamento(cte::TZIDeCTe &componente, const QString &justificativa, const QDateTime &agora,
-                       QString &xmlEvento);
+                       QString &xmlEvento, QString &localDoEvento);
 
 } // namespace CTeComum

@@ -262,6 +262,7 @@ public:
     // row the authority settled only its decision on the key (CTeComum::GuardaConsulta).
     // A row without XML is told and nothing is sent; a failure of the component reaches
     // the caller and stores nothing.
+    // The key is asked of the authority it names, or of LocalDoEvento when set.
     void Consultar();
     // Row ID_CTE's XML into the stream (rewound to its start) and CHAVE from the row.
     // True when the row holds an XML.
@@ -277,6 +278,12 @@ public:
     // is told with the authority's status and reason and stores nothing; a failure
     // without an answer reaches the caller.
     void Cancelar();
+    // Where the cancellation sent by Cancelar went (its services-table place: the
+    // state's authority by the form configured now, also for a document a contingency
+    // authoriser authorised); empty when none was sent. While it is set, Consultar asks
+    // the key there, as the query that follows a cancellation learns its outcome where
+    // the event went.
+    QString LocalDoEvento;
 
     // ---- correction letters (CTE_CARTA_CORRECAO) and rejections of CT-e issued by
     // others (CTE_REJEICAO), each sent as an event of a fresh component

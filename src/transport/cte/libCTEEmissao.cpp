@@ -87,7 +87,7 @@ void TCTE::Consultar()
     if (!carregaConhecimento(*this, componente, false))
         return;
     ConfigurarCTe(componente);
-    if (!CTeComum::ConsultaODocumento(componente))
+    if (!CTeComum::ConsultaODocumento(componente, m_linha, ID_CTE, LocalDoEvento))
         return;
     CTeComum::GuardaConsulta(dm(), componente, m_linha, ID_CTE, kNome,
                              [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo); });
@@ -129,7 +129,7 @@ void TCTE::Cancelar()
     if (!carregaConhecimento(*this, componente, true))
         return;
     QString xmlEvento;
-    if (!CTeComum::EnviaCancelamento(componente, justificativa, Agora(), xmlEvento))
+    if (!CTeComum::EnviaCancelamento(componente, justificativa, Agora(), xmlEvento, LocalDoEvento))
         return;
     DocumentoTransporte::InserirEvento(dm(), TTabela::CTE, ID_CTE, xmlEvento,
                                        QStringLiteral("Erro ao salvar evento de cancelamento!\r"));

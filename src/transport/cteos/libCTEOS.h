@@ -217,6 +217,7 @@ public:
     // authority settled only its decision on the key (CTeComum::GuardaConsulta). A row
     // without XML is told and nothing is sent; a failure of the component reaches the
     // caller and stores nothing.
+    // The key is asked of the authority it names, or of LocalDoEvento when set.
     void Consultar();
     // The DACTE of the stored document (with the logo of the settings when its file
     // exists).
@@ -231,6 +232,12 @@ public:
     // status and reason and stores nothing; a failure without an answer reaches the
     // caller.
     void Cancelar();
+    // Where the cancellation sent by Cancelar went (its services-table place: the
+    // state's authority by the form configured now, also for a document a contingency
+    // authoriser authorised); empty when none was sent. While it is set, Consultar asks
+    // the key there, as the query that follows a cancellation learns its outcome where
+    // the event went.
+    QString LocalDoEvento;
 
     // ---- the month summary, the accountant's package and the e-mail to the taker
     // (libCTEOSContabilidade.cpp). Progress goes to the program's progress callback.

@@ -78,7 +78,7 @@ void TCTEOS::Consultar()
     TZIDeCTe componente;
     if (!carregaDocumento(componente, true))
         return;
-    if (!CTeComum::ConsultaODocumento(componente))
+    if (!CTeComum::ConsultaODocumento(componente, m_linha, ID_CTEOS, LocalDoEvento))
         return;
     CTeComum::GuardaConsulta(dm(), componente, m_linha, ID_CTEOS, kNome,
                              [this](TZIDeCTe &c, int modo) { return SalvarRetorno(c, modo, QString()); });
@@ -117,7 +117,7 @@ void TCTEOS::Cancelar()
     if (!carregaDocumento(componente, true))
         return;
     QString xmlEvento;
-    if (!CTeComum::EnviaCancelamento(componente, justificativa, Agora(), xmlEvento))
+    if (!CTeComum::EnviaCancelamento(componente, justificativa, Agora(), xmlEvento, LocalDoEvento))
         return;
     DocumentoTransporte::InserirEvento(dm(), TTabela::CTEOS, ID_CTEOS, xmlEvento,
                                        QStringLiteral("Erro ao salvar evento de cancelamento!\r"));

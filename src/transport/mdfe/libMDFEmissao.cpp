@@ -286,7 +286,7 @@ DocumentoTransporte::TRespostaDaChave TMDF::ConsultaChaveEnviada(const QString &
                                                     {chave, manifesto.MDFe().signature.DigestValue,
                                                      manifesto.MDFe().ide.tpAmb})) {
             TQVBase::Aviso(ProtocoloDFe::TextoAutorizacaoDeOutroDocumento(chave, ret->protMDFe().nProt,
-                                                                          ret->protMDFe().dhRecbto));
+                                                                          ret->protMDFe().dhRecbto, true));
             return resposta;
         }
         QString dita = ouvida;

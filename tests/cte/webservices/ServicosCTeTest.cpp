@@ -353,6 +353,8 @@ struct CasoAutoridadeDaChaveCTe {
     char tpEmis;                  // the key's emission type
     TZIDeTipoEmissao configurada; // the component's form at the query
     const char *caminho;          // where the query must go
+    // Where an event of the key was just sent, when the query learns its outcome.
+    const char *localDoEvento = "";
 };
 void PrintTo(const CasoAutoridadeDaChaveCTe &c, std::ostream *os) { *os << c.nome; }
 
@@ -376,6 +378,7 @@ TEST_P(AutoridadeDaChaveCTe, ConsultaVaiAQuemRecebeuAChave)
         chaveComEmissao("41241211222333000181" + QByteArray(caso.modelo) + "0010000000011000000019", caso.tpEmis);
 
     c->Configuracoes().Geral().setFormaEmissao(caso.configurada);
+    c->WebServices().Consulta().LocalDoEvento = QString::fromLatin1(caso.localDoEvento);
     confereUnicoPedido(
         {"/pr/consulta", "/svc-rs/consulta", "/svc-sp/consulta"},
         resultado("cteConsultaCTResult", "CTeConsultaV4",
@@ -398,7 +401,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAutoridadeDaChaveCTe{"CTeOSSVCRSComContingenciaDesligadaVaiAoSVCRS", "67", '7',
                                  TZIDeTipoEmissao::teNormal, "/svc-rs/consulta"},
         CasoAutoridadeDaChaveCTe{"SVCSPComOutroAutorizadorLigadoVaiAoSVCSP", "57", '8', TZIDeTipoEmissao::teSVCRS,
-                                 "/svc-sp/consulta"}),
+                                 "/svc-sp/consulta"},
+        // The outcome of an event is asked where the event went, whatever the key names.
+        CasoAutoridadeDaChaveCTe{"SVCRSAposEventoNoEstadoVaiAoEstado", "57", '7', TZIDeTipoEmissao::teNormal,
+                                 "/pr/consulta", "PR"},
+        CasoAutoridadeDaChaveCTe{"CTeOSNormalAposEventoNoSVCRSVaiAoSVCRS", "67", '1', TZIDeTipoEmissao::teSVCRS,
+                                 "/svc-rs/consulta", "SVC-RS"}),
     [](const ::testing::TestParamInfo<CasoAutoridadeDaChaveCTe> &i) { return std::string(i.param.nome); });
 
 TEST_F(ServicosWebCTe, RedirecionamentoCircularDaTabelaDeServicos)

@@ -179,6 +179,37 @@ TEST_F(EventosWebMDFe, EnviaConsultaCancelaEConsultaDeNovo)
     EXPECT_EQ(c->Status(), TStatusMDFe::stMDFeIdle);
 }
 
+// The event service keeps the section its request went to (the key's state); the
+// query that learns an event's outcome asks the section it is given, and without one
+// the key's state.
+TEST_F(EventosWebMDFe, ConsultaPerguntaOndeOEventoFoiQuandoDito)
+{
+    acrescentar(*c, "[MDFe_MS_H]\r\nMDFeConsultaProtocolo_3.00=" + sefaz->url("/ms/consulta").toUtf8() + "\r\n");
+    enviar();
+    novoEvento(TZIDeTipoEvento::teCancelamento);
+    ASSERT_TRUE(c->EnviarEvento(7)) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(c->WebServices().EnvEvento().LocalDoEvento, QStringLiteral("PR"));
+
+    sefaz->responde("/ms/consulta",
+                    AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoConsulta,
+                                             "<retConsSitMDFe xmlns=\"http://www.portalfiscal.inf.br/mdfe\" "
+                                             "versao=\"3.00\"><tpAmb>2</tpAmb><verAplic>MS</verAplic><cStat>217</cStat>"
+                                             "<xMotivo>Rejeicao: MDF-e nao consta na base de dados da SEFAZ</xMotivo>"
+                                             "<cUF>50</cUF></retConsSitMDFe>"));
+    sefaz->limpa();
+    TMDFeConsulta &cons = c->WebServices().Consulta();
+    cons.LocalDoEvento = QStringLiteral("MS");
+    c->Consultar();
+    EXPECT_EQ(cons.cStat, 217);
+    EXPECT_EQ(pedidos("/ms/consulta").size(), 1);
+    EXPECT_TRUE(pedidos(AutoridadeMDFe::CaminhoConsulta).isEmpty());
+
+    cons.LocalDoEvento.clear();
+    EXPECT_TRUE(c->Consultar());
+    EXPECT_EQ(cons.cStat, 101);
+    EXPECT_EQ(pedidos(AutoridadeMDFe::CaminhoConsulta).size(), 1);
+}
+
 TEST_F(EventosWebMDFe, EncerraRepeteERecusadoEConsultaEncerrado)
 {
     salvarTudo();

@@ -751,6 +751,8 @@ struct CasoAutoridadeDaChave {
     char tpEmis;                 // the key's emission type
     TZIDeTipoEmissao configurada; // the component's form at the query
     const char *caminho;         // where the query must go
+    // Where an event of the key was just sent, when the query learns its outcome.
+    const char *localDoEvento = "";
 };
 void PrintTo(const CasoAutoridadeDaChave &c, std::ostream *os) { *os << c.nome; }
 
@@ -769,6 +771,7 @@ TEST_P(AutoridadeDaChave, ConsultaVaiAQuemRecebeuAChave)
     const QByteArray chave = chaveComEmissao(n->NumID().toLatin1(), caso.tpEmis);
 
     c->Configuracoes().Geral().setFormaEmissao(caso.configurada);
+    c->WebServices().Consulta().LocalDoEvento = QString::fromLatin1(caso.localDoEvento);
     confereUnicoPedido({CaminhoConsulta, "/svc-an/consulta", "/svc-rs/consulta"},
                        resultado(retConsSit(217, "Rejeicao: NF-e nao consta na base", chave, {})),
                        [&] { c->Consultar(QString::fromLatin1(chave)); }, caso.caminho, "chNFe", chave);
@@ -788,7 +791,12 @@ INSTANTIATE_TEST_SUITE_P(
                               "/svc-an/consulta"},
         CasoAutoridadeDaChave{"SVCANComOutroAutorizadorLigadoVaiAoSVCAN", '6', TZIDeTipoEmissao::teSVCRS,
                               "/svc-an/consulta"},
-        CasoAutoridadeDaChave{"FSDAVaiAoEstado", '5', TZIDeTipoEmissao::teSVCAN, "/ws/NFeConsultaProtocolo4"}),
+        CasoAutoridadeDaChave{"FSDAVaiAoEstado", '5', TZIDeTipoEmissao::teSVCAN, "/ws/NFeConsultaProtocolo4"},
+        // The outcome of an event is asked where the event went, whatever the key names.
+        CasoAutoridadeDaChave{"SVCRSAposEventoNoEstadoVaiAoEstado", '7', TZIDeTipoEmissao::teNormal,
+                              "/ws/NFeConsultaProtocolo4", "PR"},
+        CasoAutoridadeDaChave{"NormalAposEventoNoSVCANVaiAoSVCAN", '1', TZIDeTipoEmissao::teSVCAN, "/svc-an/consulta",
+                              "SVC-AN"}),
     [](const ::testing::TestParamInfo<CasoAutoridadeDaChave> &i) { return std::string(i.param.nome); });
 
 TEST_F(Servicos, CanceladaPorEventoESalvaOsEventosComNomesSeguros)
@@ -1091,6 +1099,43 @@ TEST_F(Eventos, SchemaDoEventoSemOPrefixoE)
     semFalha(rs);
     EXPECT_TRUE(rs.first().corpo.contains("<tpEvento>110150</tpEvento>"));
     EXPECT_EQ(c->EventoNFe().evento.GetItem(0)->RetInfEvento.cStat, 135);
+}
+
+// The service keeps the section it sent the batch to, for the query that learns the
+// outcome there: by the form configured now, whatever the key's emission type names.
+TEST_F(Eventos, GuardaASecaoAQueOEventoFoi)
+{
+    acrescentar(*c, "[NFe_SVC-RS_H]\r\nRecepcaoEvento_1.00=" + url("/svc-rs/evento") + "\r\n");
+    sefaz->exigeAssinatura("/svc-rs/evento", "evento", "infEvento");
+    for (const QByteArray &caminho : {CaminhoEvento, QByteArray("/svc-rs/evento"), CaminhoEventoAN})
+        sefaz->gera(caminho, [](const SefazFalsa::Requisicao &r) {
+            return registraEventos(r, {{"110111", 135}, {"210210", 135}});
+        });
+    const struct {
+        TZIDeTipoEmissao forma;
+        TZIDeTipoEvento tipo;
+        const char *secao;
+        QByteArray caminho;
+    } casos[] = {
+        {TZIDeTipoEmissao::teNormal, TZIDeTipoEvento::teCancelamento, "PR", CaminhoEvento},
+        {TZIDeTipoEmissao::teSVCRS, TZIDeTipoEvento::teCancelamento, "SVC-RS", "/svc-rs/evento"},
+        {TZIDeTipoEmissao::teNormal, TZIDeTipoEvento::teManifDestCiencia, "AN", CaminhoEventoAN},
+    };
+    int lote = 20;
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.secao);
+        c->EventoNFe().evento.Clear();
+        c->Configuracoes().Geral().setFormaEmissao(caso.forma);
+        NFeEvento::TInfEvento &e = evento(caso.tipo, 1);
+        if (caso.tipo == TZIDeTipoEvento::teManifDestCiencia) {
+            c->NotasFiscais().Clear();
+            e.cOrgao = 91;
+            e.CNPJCPF = QStringLiteral("11444777000161");
+        }
+        ASSERT_TRUE(c->EnviarEvento(++lote));
+        EXPECT_EQ(c->WebServices().EnvEvento().LocalDoEvento, QString::fromLatin1(caso.secao));
+        EXPECT_EQ(pedidos(caso.caminho).size(), 1);
+    }
 }
 
 // A cancellation without the protocol asks for it first; when the query fails the

@@ -1,0 +1,118 @@
+// A note authorised by the contingency authoriser (emission type 7 or 6 in its key:
+// SVC-RS or SVC-AN), which hands it over to the state's authority; then "Cancelar" on
+// the NF list with its justification. Each authority registers a cancellation sent to
+// it and answers a query of the key 101 once it has registered one, 100 before. With
+// the switch turned off the cancellation goes to the state's authority, as events go
+// by the form configured now, and the query that follows asks it too: the authoriser,
+// which never received the event and would still answer 100, is asked nothing. With
+// the switch still on both go to the authoriser. Either way the row ends cancelled
+// (101) with the event stored.
+#include "FixturaTelaNF.h"
+
+#include "platform/core/Literais.h"
+
+#include <QRegularExpression>
+
+#include <atomic>
+#include <memory>
+
+// (a namespace of its own: the unity build puts several test files in one unit)
+namespace {
+namespace cancelamentocontingencia {
+
+using ::Literais::S;
+
+struct Caso {
+    const char *nome;
+    const char *servidor; // NF_SERVIDOR_OFFLINE: "0" SVC-RS, "1" SVC-AN
+    const char *tpEmis;   // in the key of the note authorised there
+    bool desliga;         // the switch turned off before "Cancelar"
+};
+void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
+
+class CancelarAposAContingencia : public TelaNFSemEspera, public ::testing::WithParamInterface<Caso>
+{
+protected:
+    // An authority as the test sees it: its server and the paths of its events and queries.
+    struct Autoridade {
+        SefazFalsa *servidor;
+        QByteArray evento, consulta;
+    };
+    Autoridade estado() const { return {sefaz.get(), "/e", "/c"}; }
+    Autoridade autorizador() const { return {svc.get(), "/svc/e", "/svc/c"}; }
+
+    // Authority `a` registers the events sent to it (135) and answers a query of a key
+    // 101 once it has registered a cancellation, before that the authorisation of the
+    // note of digest `digest` with its protocol.
+    static void cancelaOQueRecebe(const Autoridade &a, const QByteArray &digest)
+    {
+        auto cancelada = std::make_shared<std::atomic<bool>>(false);
+        a.servidor->gera(a.evento, [cancelada](const SefazFalsa::Requisicao &r) {
+            if (entre(r.corpo, "tpEvento") == "110111")
+                *cancelada = true;
+            return respostaDoEvento(r, 135);
+        });
+        a.servidor->gera(a.consulta, [cancelada, digest](const SefazFalsa::Requisicao &r) {
+            if (*cancelada)
+                return respostaDaConsulta(r, 101, "Cancelamento de NF-e homologado");
+            return respostaDaConsulta(r, 100, "Autorizado o uso da NF-e",
+                                      protocolo(100, "Autorizado o uso da NF-e", entre(r.corpo, "chNFe"), digest));
+        });
+    }
+};
+
+TEST_P(CancelarAposAContingencia, AConsultaQueSegueEPerguntadaAQuemRecebeuOEvento)
+{
+    const Caso &c = GetParam();
+    term.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S(c.servidor));
+    term.config->setNF_Contigencia(true);
+    const int id = autorizada(55);
+    const QString chave = col(id, "CHAVE").asString();
+    ASSERT_EQ(chave.mid(34, 1), S(c.tpEmis));
+    ASSERT_EQ(pedidos(*svc, "/svc/a").size(), 1);
+    ASSERT_TRUE(sefaz->requisicoes().isEmpty());
+    static const QRegularExpression digestRe(S("<DigestValue>([^<]+)</DigestValue>"));
+    const QByteArray digest = digestRe.match(col(id, "XML").asString()).captured(1).toLatin1();
+    ASSERT_FALSE(digest.isEmpty());
+    cancelaOQueRecebe(estado(), digest);
+    cancelaOQueRecebe(autorizador(), digest);
+    if (c.desliga)
+        term.config->setNF_Contigencia(false);
+    const Autoridade recebe = c.desliga ? estado() : autorizador();
+    const Autoridade outra = c.desliga ? autorizador() : estado();
+
+    abre();
+    tela->setModeloIndice(0);
+    tela->AtualizarLista(id);
+    seleciona(id);
+    const qsizetype antes = roteiro->textos().size();
+    roteiro->espera(Dialogos::Tipo::EntradaTexto, S("justificativa"), true, S("Cliente desistiu da compra no caixa"));
+    roteiro->aceitaAvisos();
+    clica("btnCancelarNF");
+    roteiro->aceitaAvisos(false);
+    const QString dito = roteiro->textos().mid(antes).join(S(" | "));
+    EXPECT_TRUE(roteiro->cumprido()) << dito.toStdString();
+    ASSERT_EQ(pedidos(*recebe.servidor, recebe.evento).size(), 1) << dito.toStdString();
+    EXPECT_EQ(entre(pedidos(*recebe.servidor, recebe.evento).first().corpo, "chNFe"), chave.toLatin1());
+    ASSERT_EQ(pedidos(*recebe.servidor, recebe.consulta).size(), 1) << dito.toStdString();
+    EXPECT_EQ(entre(pedidos(*recebe.servidor, recebe.consulta).first().corpo, "chNFe"), chave.toLatin1());
+    EXPECT_TRUE(pedidos(*outra.servidor, outra.evento).isEmpty());
+    EXPECT_TRUE(pedidos(*outra.servidor, outra.consulta).isEmpty()) << "the other authority is asked nothing";
+    EXPECT_EQ(pausas, QList<int>{4000});
+    ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}), 1);
+    const QString evento = valor(S("SELECT XML FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}).asString();
+    EXPECT_TRUE(evento.contains(S("<tpEvento>110111</tpEvento>"))) << evento.left(300).toStdString();
+    EXPECT_EQ(col(id, "CSTAT").asInteger(), 101) << col(id, "XMOTIVO").asString().toStdString() << " | "
+                                                 << dito.toStdString();
+    EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Cancelamento de NF-e homologado"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, CancelarAposAContingencia,
+                         ::testing::Values(Caso{"DesligadaServidorRS", "0", "7", true},
+                                           Caso{"DesligadaServidorAN", "1", "6", true},
+                                           Caso{"LigadaServidorRS", "0", "7", false},
+                                           Caso{"LigadaServidorAN", "1", "6", false}),
+                         [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
+
+} // namespace cancelamentocontingencia
+} // namespace

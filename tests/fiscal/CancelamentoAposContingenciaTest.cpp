@@ -6,12 +6,12 @@
 // by the form configured now, and the query that follows asks it too: the authoriser,
 // which never received the event and would still answer 100, is asked nothing. With
 // the switch still on both go to the authoriser. Either way the row ends cancelled
-// (101) with the event stored.
+// (101) with the event stored. Beside it, the state does not hold the note yet: it
+// refuses the event and its query does not know the key (217), which decides nothing,
+// so the note stays authorised as it was.
 #include "FixturaTelaNF.h"
 
 #include "platform/core/Literais.h"
-
-#include <QRegularExpression>
 
 #include <atomic>
 #include <memory>
@@ -22,25 +22,20 @@ namespace cancelamentocontingencia {
 
 using ::Literais::S;
 
+const char *const NaoConsta = "Rejeicao: NF-e nao consta na base de dados da SEFAZ";
+
 struct Caso {
     const char *nome;
-    const char *servidor; // NF_SERVIDOR_OFFLINE: "0" SVC-RS, "1" SVC-AN
-    const char *tpEmis;   // in the key of the note authorised there
-    bool desliga;         // the switch turned off before "Cancelar"
+    const char *servidor;  // NF_SERVIDOR_OFFLINE: "0" SVC-RS, "1" SVC-AN
+    const char *tpEmis;    // in the key of the note authorised there
+    bool desliga;          // the switch turned off before "Cancelar"
+    bool estadoTemANota;   // the authoriser has handed the note over to the state
 };
 void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
 
 class CancelarAposAContingencia : public TelaNFSemEspera, public ::testing::WithParamInterface<Caso>
 {
 protected:
-    // An authority as the test sees it: its server and the paths of its events and queries.
-    struct Autoridade {
-        SefazFalsa *servidor;
-        QByteArray evento, consulta;
-    };
-    Autoridade estado() const { return {sefaz.get(), "/e", "/c"}; }
-    Autoridade autorizador() const { return {svc.get(), "/svc/e", "/svc/c"}; }
-
     // Authority `a` registers the events sent to it (135) and answers a query of a key
     // 101 once it has registered a cancellation, before that the authorisation of the
     // note of digest `digest` with its protocol.
@@ -59,27 +54,36 @@ protected:
                                       protocolo(100, "Autorizado o uso da NF-e", entre(r.corpo, "chNFe"), digest));
         });
     }
+    // Authority `a` does not hold the note: it refuses its events and does not know its key.
+    static void naoTemANota(const Autoridade &a)
+    {
+        a.servidor->gera(a.evento, [](const SefazFalsa::Requisicao &r) { return respostaDoEvento(r, 217, NaoConsta); });
+        a.servidor->gera(a.consulta, [](const SefazFalsa::Requisicao &r) { return respostaDaConsulta(r, 217, NaoConsta); });
+    }
 };
 
 TEST_P(CancelarAposAContingencia, AConsultaQueSegueEPerguntadaAQuemRecebeuOEvento)
 {
     const Caso &c = GetParam();
-    term.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S(c.servidor));
-    term.config->setNF_Contigencia(true);
+    ligaContingencia(c.servidor);
     const int id = autorizada(55);
     const QString chave = col(id, "CHAVE").asString();
     ASSERT_EQ(chave.mid(34, 1), S(c.tpEmis));
     ASSERT_EQ(pedidos(*svc, "/svc/a").size(), 1);
     ASSERT_TRUE(sefaz->requisicoes().isEmpty());
-    static const QRegularExpression digestRe(S("<DigestValue>([^<]+)</DigestValue>"));
-    const QByteArray digest = digestRe.match(col(id, "XML").asString()).captured(1).toLatin1();
+    const QStringList autorizadaAntes{col(id, "CSTAT").asString(), col(id, "NPROT").asString(),
+                                      col(id, "XMOTIVO").asString(), col(id, "XML").asString()};
+    const QByteArray digest = digestDe(autorizadaAntes[3]);
     ASSERT_FALSE(digest.isEmpty());
-    cancelaOQueRecebe(estado(), digest);
-    cancelaOQueRecebe(autorizador(), digest);
+    if (c.estadoTemANota)
+        cancelaOQueRecebe(estado(), digest);
+    else
+        naoTemANota(estado());
+    cancelaOQueRecebe(contingencia(), digest);
     if (c.desliga)
         term.config->setNF_Contigencia(false);
-    const Autoridade recebe = c.desliga ? estado() : autorizador();
-    const Autoridade outra = c.desliga ? autorizador() : estado();
+    const Autoridade recebe = c.desliga ? estado() : contingencia();
+    const Autoridade outra = c.desliga ? contingencia() : estado();
 
     abre();
     tela->setModeloIndice(0);
@@ -101,17 +105,27 @@ TEST_P(CancelarAposAContingencia, AConsultaQueSegueEPerguntadaAQuemRecebeuOEvent
     EXPECT_EQ(pausas, QList<int>{4000});
     ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}), 1);
     const QString evento = valor(S("SELECT XML FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}).asString();
-    EXPECT_TRUE(evento.contains(S("<tpEvento>110111</tpEvento>"))) << evento.left(300).toStdString();
-    EXPECT_EQ(col(id, "CSTAT").asInteger(), 101) << col(id, "XMOTIVO").asString().toStdString() << " | "
-                                                 << dito.toStdString();
-    EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Cancelamento de NF-e homologado"));
+    if (c.estadoTemANota) {
+        EXPECT_TRUE(evento.contains(S("<tpEvento>110111</tpEvento>"))) << evento.left(300).toStdString();
+        EXPECT_EQ(col(id, "CSTAT").asInteger(), 101) << col(id, "XMOTIVO").asString().toStdString() << " | "
+                                                     << dito.toStdString();
+        EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Cancelamento de NF-e homologado"));
+        return;
+    }
+    // A refused event leaves no processed event; the answer 217 is told, not stored.
+    EXPECT_TRUE(evento.isEmpty()) << evento.left(300).toStdString();
+    EXPECT_TRUE(dito.contains(S("Resposta da consulta, não gravada: 217 - ") + S(NaoConsta))) << dito.toStdString();
+    const QStringList depois{col(id, "CSTAT").asString(), col(id, "NPROT").asString(), col(id, "XMOTIVO").asString(),
+                             col(id, "XML").asString()};
+    EXPECT_EQ(depois, autorizadaAntes);
 }
 
 INSTANTIATE_TEST_SUITE_P(, CancelarAposAContingencia,
-                         ::testing::Values(Caso{"DesligadaServidorRS", "0", "7", true},
-                                           Caso{"DesligadaServidorAN", "1", "6", true},
-                                           Caso{"LigadaServidorRS", "0", "7", false},
-                                           Caso{"LigadaServidorAN", "1", "6", false}),
+                         ::testing::Values(Caso{"DesligadaServidorRS", "0", "7", true, true},
+                                           Caso{"DesligadaServidorAN", "1", "6", true, true},
+                                           Caso{"LigadaServidorRS", "0", "7", false, true},
+                                           Caso{"LigadaServidorAN", "1", "6", false, true},
+                                           Caso{"DesligadaEstadoAindaSemANota", "0", "7", true, false}),
                          [](const ::testing::TestParamInfo<Caso> &i) { return std::string(i.param.nome); });
 
 } // namespace cancelamentocontingencia

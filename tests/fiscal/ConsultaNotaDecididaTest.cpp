@@ -10,7 +10,6 @@
 #include "app/RegistroFormularios.h"
 #include "platform/core/Literais.h"
 
-#include <QRegularExpression>
 
 #include <tuple>
 
@@ -39,11 +38,7 @@ protected:
         return l;
     }
     // The digest of the signature of the document stored on the row.
-    QByteArray digestGuardado(int id)
-    {
-        static const QRegularExpression re(S("<DigestValue>([^<]+)</DigestValue>"));
-        return re.match(col(id, "XML").asString()).captured(1).toLatin1();
-    }
+    QByteArray digestGuardado(int id) { return digestDe(col(id, "XML").asString()); }
     // The list on note `id` (opened when it is not), `botao` pressed with every warning
     // accepted: what they said.
     QString naLista(int id, const char *botao)

@@ -52,13 +52,6 @@ QByteArray chaveDoEnvio(const SefazFalsa::Requisicao &r)
     return id.match(QString::fromUtf8(r.corpo)).captured(1).toLatin1();
 }
 
-// The digest of the signature of a stored document.
-QByteArray digestDe(const QString &xml)
-{
-    static const QRegularExpression re(S("<DigestValue>([^<]+)</DigestValue>"));
-    return re.match(xml).captured(1).toLatin1();
-}
-
 class EnvioSemResposta : public TelaNFSemEspera
 {
 protected:
@@ -72,14 +65,6 @@ protected:
         TServicosFiscaisVenda::instalar(servicosAntes);
         TelaNFSemEspera::TearDown();
     }
-
-    // An authority as the tests see it: its server and the paths of its sends and queries.
-    struct Autoridade {
-        SefazFalsa *servidor;
-        QByteArray envio, consulta;
-    };
-    Autoridade estado() const { return {sefaz.get(), "/a", "/c"}; }
-    Autoridade contingencia() const { return {svc.get(), "/svc/a", "/svc/c"}; }
 
     // The request of the `n`-th send of key `chave` (0: the first) that authority `a`
     // received; empty when it received none.
@@ -143,12 +128,6 @@ protected:
     static void naoConhece(const Autoridade &a)
     {
         a.servidor->gera(a.consulta, [](const SefazFalsa::Requisicao &r) { return respostaDaConsulta(r, 217, NaoConsta); });
-    }
-    // The shop's contingency switch on, on the server `servidor` ("0": SVC-RS, "1": SVC-AN).
-    void ligaContingencia(const char *servidor)
-    {
-        term.config->GravaConfig(S("NF_SERVIDOR_OFFLINE"), S(servidor));
-        term.config->setNF_Contigencia(true);
     }
 
     // A note of `modelo` sent once by the till's road (TransmitirNF, with no query of its

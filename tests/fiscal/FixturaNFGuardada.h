@@ -155,6 +155,27 @@ protected:
         f.XMOTIVO = QStringLiteral("Chave gerada pelo sistema!");
     }
 
+    // An authority as the tests see it: its server and the paths of its sends, queries
+    // and events. The state's, and the contingency authoriser at addresses of its own.
+    struct Autoridade {
+        SefazFalsa *servidor;
+        QByteArray envio, consulta, evento;
+    };
+    Autoridade estado() const { return {sefaz.get(), "/a", "/c", "/e"}; }
+    Autoridade contingencia() const { return {svc.get(), "/svc/a", "/svc/c", "/svc/e"}; }
+    // The shop's contingency switch on, on the server `servidor` ("0": SVC-RS, "1": SVC-AN).
+    void ligaContingencia(const char *servidor)
+    {
+        term.config->GravaConfig(QStringLiteral("NF_SERVIDOR_OFFLINE"), QString::fromLatin1(servidor));
+        term.config->setNF_Contigencia(true);
+    }
+    // The digest of the signature of a stored document.
+    static QByteArray digestDe(const QString &xml)
+    {
+        static const QRegularExpression re(QStringLiteral("<DigestValue>([^<]+)</DigestValue>"));
+        return re.match(xml).captured(1).toLatin1();
+    }
+
     // The services table with the contingency authoriser's sections served by the state's
     // own services (what tells them apart is then only the emission type sent).
     void contingenciaNosServicosDoEstado()

@@ -283,48 +283,77 @@ TYPED_TEST_P(RespostaDaAutoridade, AnAuthorisationWithTheProtocolOfAnotherDocume
 // to the state's authority, as events go by the form configured now, and the query
 // that follows asks it too: the authoriser, which never received the event and would
 // still answer 100, is asked nothing. With the switch still on both go to the
-// authoriser. Either way the row ends cancelled (101) with the event stored.
+// authoriser. Either way the row ends cancelled (101) with the event stored. Beside
+// it, the state does not hold the document yet: it refuses the event and its query
+// does not know the key (217), which decides nothing: both are told, nothing is
+// stored, and the row stays authorised as it was.
 TYPED_TEST_P(RespostaDaAutoridade, TheQueryAfterCancelarAsksTheAuthorityTheEventWentTo)
 {
     using F = TypeParam;
     auto S = [](const char *t) { return QString::fromUtf8(t); };
+    struct Caso {
+        const char *nome;
+        bool desligada;      // the switch turned off before "Cancelar"
+        bool estadoTemODoc;  // the authoriser has handed the document over to the state
+    };
+    const Caso casos[] = {
+        {"the switch turned off", true, true},
+        {"the switch still on", false, true},
+        {"the switch turned off, the state without the document yet", true, false},
+    };
     int numero = 1700;
-    for (const bool desligada : {true, false}) {
-        SCOPED_TRACE(desligada ? "the switch turned off" : "the switch still on");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
         this->cfg().setNF_Contigencia(true);
         const int id = this->autorizada(++numero);
         const QByteArray chave = this->col(id, "CHAVE").asString().toLatin1();
         ASSERT_EQ(chave.mid(34, 1), QByteArray("7"));
         ASSERT_TRUE(this->autorizadorSVC->conhece(chave));
-        this->autoridade->acolhe(this->autorizadorSVC->conhecimento(chave));
+        if (c.estadoTemODoc)
+            this->autoridade->acolhe(this->autorizadorSVC->conhecimento(chave));
         this->sefazSVC->limpa();
-        if (desligada)
+        if (c.desligada)
             this->cfg().setNF_Contigencia(false);
-        AutoridadeCTe &recebe = desligada ? *this->autoridade : *this->autorizadorSVC;
-        const AutoridadeCTe &outra = desligada ? *this->autorizadorSVC : *this->autoridade;
-        SefazFalsa &perguntada = desligada ? *this->sefaz : *this->sefazSVC;
-        SefazFalsa &calada = desligada ? *this->sefazSVC : *this->sefaz;
+        const QStringList antes = this->estado(id);
+        AutoridadeCTe &recebe = c.desligada ? *this->autoridade : *this->autorizadorSVC;
+        SefazFalsa &perguntada = c.desligada ? *this->sefaz : *this->sefazSVC;
+        SefazFalsa &calada = c.desligada ? *this->sefazSVC : *this->sefaz;
 
         auto &t = this->abre();
         this->seleciona(id);
         this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
                               S("Viagem desfeita antes da saida do veiculo"));
+        if (!c.estadoTemODoc) {
+            this->roteiro->espera(Dialogos::Tipo::Aviso, S("Código: 217"));
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  S("A resposta da consulta (217 - Rejeicao: CT-e nao consta na base de dados da "
+                                    "SEFAZ) não é uma decisão da SEFAZ sobre este ")
+                                      + this->nome());
+        }
         const auto mostrados = this->roteiro->mostrados().size();
         clica(&t, F::Cancelar);
         EXPECT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
-        EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + 1)
+        EXPECT_EQ(this->roteiro->mostrados().size(), mostrados + (c.estadoTemODoc ? 1 : 3))
             << this->roteiro->textos().join(S("\n")).toStdString();
         EXPECT_EQ(AutoridadeTransporte::Pedidos(perguntada, AutoridadeCTe::CaminhoEvento).size(), 1);
         const auto consultas = AutoridadeTransporte::Pedidos(perguntada, AutoridadeCTe::CaminhoConsulta);
         ASSERT_EQ(consultas.size(), 1);
         EXPECT_TRUE(consultas[0].pedido.contains("<chCTe>" + chave));
         EXPECT_TRUE(calada.requisicoes().isEmpty()) << "the other authority is asked nothing";
-        EXPECT_TRUE(recebe.conhecimento(chave).situacao == AutoridadeCTe::Situacao::Cancelado);
-        EXPECT_TRUE(outra.conhecimento(chave).situacao == AutoridadeCTe::Situacao::Autorizado);
+        EXPECT_TRUE(this->autorizadorSVC->conhecimento(chave).situacao
+                    == (c.desligada ? AutoridadeCTe::Situacao::Autorizado : AutoridadeCTe::Situacao::Cancelado));
         EXPECT_EQ(this->pausas, QList<int>{4000});
-        EXPECT_EQ(this->eventos(id), 1);
-        EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101) << this->col(id, "XMOTIVO").asString().toStdString();
-        EXPECT_EQ(t.Dados().campo(S("CSTAT")).asInteger(), 101);
+        if (c.estadoTemODoc) {
+            EXPECT_TRUE(recebe.conhecimento(chave).situacao == AutoridadeCTe::Situacao::Cancelado);
+            EXPECT_EQ(this->eventos(id), 1);
+            EXPECT_EQ(this->col(id, "CSTAT").asInteger(), 101) << this->col(id, "XMOTIVO").asString().toStdString();
+            EXPECT_EQ(t.Dados().campo(S("CSTAT")).asInteger(), 101);
+        } else {
+            EXPECT_FALSE(this->autoridade->conhece(chave));
+            EXPECT_EQ(this->eventos(id), 0);
+            EXPECT_EQ(this->estado(id), antes);
+            EXPECT_EQ(t.Dados().campo(S("CSTAT")).asInteger(), 100);
+        }
         this->lista.reset();
         this->sefaz->limpa();
         this->sefazSVC->limpa();

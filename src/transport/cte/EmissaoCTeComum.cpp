@@ -116,12 +116,12 @@ bool GuardaRetorno(TDataModulo &dm, DocumentoTransporte::TLinhaLida &linha, int 
     return gravado;
 }
 
+namespace {
 // When the query's answer is the authorisation of another document under the key of
 // the document loaded in `componente` (whether or not the component refused its
 // digest), tells the operator what that means and returns true: the authority holds
 // another build of the key for good. `aguardaConsulta`: the row awaits that query
 // (DocumentoTransporte::AguardaConsulta), which then holds it back.
-namespace {
 bool ContaOutroDocumento(TZIDeCTe &componente, bool aguardaConsulta)
 {
     if (componente.Conhecimentos().Count() == 0)

@@ -19,6 +19,21 @@ QString MotivoQuantidadeEventos(int quantidade)
     return {};
 }
 
+QString TextoCancelamentoRecusado(int cStat, const QString &xMotivo)
+{
+    return QStringLiteral("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: ") + QString::number(cStat)
+           + QStringLiteral("\rMotivo: ") + xMotivo;
+}
+
+QString TextoLoteDoCancelamentoRecusado(qint64 lote, TZIDeTipoAmbiente tpAmb, int cOrgao, int cStat,
+                                        const QString &xMotivo)
+{
+    return QStringLiteral("Ocorreram erros ao enviar o cancelamento:\rLote: ") + QString::number(lote)
+           + QStringLiteral("\rAmbiente: ") + TipoAmbienteParaTexto(tpAmb) + QStringLiteral("\rOrgao: ")
+           + QString::number(cOrgao) + QStringLiteral("\rStatus: ") + QString::number(cStat)
+           + QStringLiteral("\rMotivo: ") + xMotivo;
+}
+
 namespace {
 
 // An element of the signed message as a text of its own. One written without a prefix

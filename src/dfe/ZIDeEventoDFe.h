@@ -1,15 +1,20 @@
 #pragma once
 
-// The send of an event, written once for the transport families (CT-e, MDF-e): what
-// each family says of its event documents, and the steps every family's event
-// service takes alike (the one-event rule, the writer's options, the answer matched
-// to its event and copied into it, the processed event built from what was sent).
+// The send of an event, written once for the families: what each family says of its
+// event documents, the steps every family's event service takes alike (the one-event
+// rule, the writer's options, the answer matched to its event and copied into it, the
+// processed event built from what was sent), and the words that tell the operator a
+// cancellation the authority refused.
 
 #include "dfe/codes/ZIDeChaveAcesso.h"
+#include "dfe/codes/ZIDeDFeConversao.h"
 
 #include <QString>
 
+#include <algorithm>
+#include <exception>
 #include <functional>
+#include <initializer_list>
 
 class TZIDeDFe;
 
@@ -34,6 +39,49 @@ QString MotivoQuantidadeEventos(int quantidade);
 // empty when the message is no XML or lacks its infEvento or its signature.
 QString ProcEvento(const TZIDeDescricaoEvento &d, const QString &versao, const QString &dadosMsg,
                    const QString &resposta);
+
+// What the operator reads of a cancellation the authority answered without registering
+// it. Its answer to the event, status `cStat` and reason `xMotivo`: "Ocorreu o seguinte
+// erro ao enviar o cancelamento:\rCódigo: <cStat>\rMotivo: <xMotivo>".
+QString TextoCancelamentoRecusado(int cStat, const QString &xMotivo);
+// The request refused as a whole, no answer naming the event: the batch `lote`, the
+// answer's environment, the body `cOrgao` and the request's status and reason:
+// "Ocorreram erros ao enviar o cancelamento:\rLote: <lote>\rAmbiente: <1|2>\rOrgao:
+// <cOrgao>\rStatus: <cStat>\rMotivo: <xMotivo>".
+QString TextoLoteDoCancelamentoRecusado(qint64 lote, TZIDeTipoAmbiente tpAmb, int cOrgao, int cStat,
+                                        const QString &xMotivo);
+
+// What became of a cancellation the authority answered: the processed event when it
+// registered it, else the words that tell the operator its refusal.
+struct TCancelamentoRespondido {
+    QString xml;    // the processed event; empty when refused
+    QString recusa; // what the operator reads; empty when registered
+};
+
+// Sends a cancellation by `enviar` (the component's EnviarEvento) through the family's
+// event service `envio`. A failure without any answer (the service holds no status)
+// reaches the caller. Otherwise `r`, the answer matched to the event: a status of
+// `registrados` with its processed XML gives that XML; any other status gives
+// TextoCancelamentoRecusado; none (no answer names the event: the request refused as
+// a whole) gives TextoLoteDoCancelamentoRecusado with the body `cOrgao()` names.
+template <class Envio, class Ret, class Enviar, class Orgao>
+TCancelamentoRespondido EnviarCancelamento(const Envio &envio, const Ret &r, Enviar enviar, Orgao cOrgao,
+                                           std::initializer_list<int> registrados)
+{
+    bool enviado = false;
+    try {
+        enviado = enviar();
+    } catch (const std::exception &) {
+        if (envio.cStat == 0)
+            throw;
+    }
+    if (r.cStat == 0)
+        return {{}, TextoLoteDoCancelamentoRecusado(envio.idLote, envio.tpAmb, cOrgao(), envio.cStat, envio.xMotivo)};
+    if (!enviado || std::find(registrados.begin(), registrados.end(), r.cStat) == registrados.end()
+        || r.XML.trimmed().isEmpty())
+        return {{}, TextoCancelamentoRecusado(r.cStat, r.xMotivo)};
+    return {r.XML, {}};
+}
 
 // What an event service starts each send with: its file names ("ped-eve", "eve")
 // and no status, reason or author yet.

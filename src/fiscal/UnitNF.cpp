@@ -550,7 +550,10 @@ void TFormNF::btnCancelarNFClick()
     }
     f.CancelarNF();
     // The authority registers the event before its query shows the cancellation; the
-    // query asks where the event went (CancelarNF keeps it in LocalDoEvento).
+    // query asks where the event went (CancelarNF keeps it in LocalDoEvento). It also
+    // follows a refused event, told by CancelarNF, so the list learns the note's state
+    // either way (a duplicate of a cancellation already registered brings 101); a
+    // failure without an answer leaves this press before it.
     f.Aguardar(4000);
     f.ConsultarNF();
     AtualizarLista(id);

@@ -533,9 +533,14 @@ public:
     // of `data` (of client `idCliente` when above 0) into `pasta`.
     void ExportarNFsCliente(int modelo, int idCliente, const QDate &data, const QString &pasta);
 
-    // Cancellation of ID_NF (asks the justification); one NF_EVENTOS row per answer.
-    // The NF's status moves to 101 by the query that follows (ConsultarNF on the same
-    // object), which asks where the event went: LocalDoEvento receives that place.
+    // Cancellation of ID_NF (asks the justification; closing the dialog sends nothing).
+    // Only an event the authority registered (135, 136, 155) is inserted into
+    // NF_EVENTOS, with its processed XML. A refusal is told with the authority's code
+    // and reason (of the event, or of the whole request when no answer names the event)
+    // and stores nothing; a failure without an answer reaches the caller. The NF's
+    // status moves to 101 by the query that follows (ConsultarNF on the same object),
+    // which asks where the event went: LocalDoEvento receives that place whenever an
+    // answer came, registered or refused.
     void CancelarNF();
     // Whether the events stored for ID_NF hold its accepted cancellation (the row and
     // its XML keep the authorisation until a query brings 101): a reprint says so.
@@ -693,12 +698,14 @@ public:
     // the note: it is told, and the row keeps its mark until the operator's next
     // "Transmitir", "Consultar" or "Excluir" asks again. Kept by LimparCampos.
     bool ConsultaAposEnvio = false;
-    // The services-table section the cancellation sent by CancelarNF went to; empty
-    // when none was sent. While it is set ConsultarNF asks the key there, not of the
-    // authority the key names: only the authority that received the event knows yet
-    // whether it registered it (after a contingency the event goes to the state, while
-    // the contingency authoriser that authorised the note would still answer 100).
-    // Kept by LimparCampos.
+    // The services-table section the cancellation sent by CancelarNF went to. Each
+    // CancelarNF starts by clearing it and sets it only when the authority answered,
+    // so it is empty after a press that got no answer (the dialog closed, the XML
+    // missing or unreadable, no connection). While it is set ConsultarNF asks the key
+    // there, not of the authority the key names: only the authority that received the
+    // event knows yet whether it registered it (after a contingency the event goes to
+    // the state, while the contingency authoriser that authorised the note would still
+    // answer 100). Kept by LimparCampos.
     QString LocalDoEvento;
 
 private:

@@ -9,6 +9,7 @@
 #include "app/QVInput.h"
 #include "app/QVMail.h"
 #include "app/libConfig.h"
+#include "dfe/ZIDeEventoDFe.h"
 #include "dfe/messages/ZIDeLeituraEvento.h"
 #include "nfe/NotasFiscais.h"
 #include "nfe/ZIDeNFe.h"
@@ -69,6 +70,9 @@ void exportaEvento(TFiscal &f, const QString &xml, const QString &pasta, const Q
 
 void TFiscal::CancelarNF()
 {
+    // This press's place only: one that sends nothing leaves none for the query that
+    // follows, whatever an earlier press on this object kept.
+    LocalDoEvento.clear();
     QString justificativa = QStringLiteral("NF Cancelada devido Desistência do Cliente.");
     TQVInput entrada;
     if (!entrada.PedeTexto(QStringLiteral("Cancelamento de NF"), QStringLiteral("Digite a justificativa..."), false,
@@ -90,21 +94,30 @@ void TFiscal::CancelarNF()
     Modelo = nfe.NotasFiscais().Items(0)->NFe().ide.mod;
     ConfigurarNFe(nfe);
 
-    NFeEvento::TInfEvento &ev = nfe.EventoNFe().evento.New()->infEvento;
+    NFeEvento::TInfEventoCollectionItem &item = *nfe.EventoNFe().evento.New();
+    NFeEvento::TInfEvento &ev = item.infEvento;
     ev.dhEvento = Agora();
     ev.tpEvento = TZIDeTipoEvento::teCancelamento;
     ev.verEvento = QStringLiteral("1.00");
     ev.detEvento.xJust = justificativa;
     // Key, CNPJ, sequence 1 and the authorisation protocol come from the loaded note.
-    nfe.EnviarEvento(1);
-    // Where it went: the state's authority by the form configured now, also for a note
-    // a contingency authoriser authorised. The query that follows asks there.
-    LocalDoEvento = nfe.WebServices().EnvEvento().LocalDoEvento;
-
-    // The processed event (request and registration); empty when the event was refused.
-    const QString xml = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento.XML;
+    // Without an answer (no connection, certificate, validation) the component's error
+    // reaches the caller; an answer is told or kept below. Only a registered event
+    // (135, 136, 155: the latter out of time) is kept, with its processed XML.
+    const TNFeEnvEvento &envio = nfe.WebServices().EnvEvento();
+    const ZIDeEventoDFe::TCancelamentoRespondido resposta = ZIDeEventoDFe::EnviarCancelamento(
+        envio, item.RetInfEvento, [&] { return nfe.EnviarEvento(1); },
+        [&] { return envio.EventoRetorno().cOrgao; }, {135, 136, 155});
+    // An answer came, the event registered or refused: the query that follows asks the
+    // place it went to. Events go by the form configured now: to the state's authority
+    // once a contingency has ended, also for a note a contingency authoriser authorised.
+    LocalDoEvento = envio.LocalDoEvento;
+    if (!resposta.recusa.isEmpty()) {
+        TQVBase::Aviso(resposta.recusa);
+        return;
+    }
     dm().Comando(QStringLiteral("INSERT INTO NF_EVENTOS(ID_NF, DATA, XML) VALUES(:ID_NF, CURRENT_DATE, :XML)"),
-            {{"ID_NF", idNF}, {"XML", xml}}, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+            {{"ID_NF", idNF}, {"XML", resposta.xml}}, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
 }
 
 bool TFiscal::NFCancelada()

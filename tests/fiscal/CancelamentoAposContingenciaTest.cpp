@@ -7,8 +7,9 @@
 // which never received the event and would still answer 100, is asked nothing. With
 // the switch still on both go to the authoriser. Either way the row ends cancelled
 // (101) with the event stored. Beside it, the state does not hold the note yet: it
-// refuses the event and its query does not know the key (217), which decides nothing,
-// so the note stays authorised as it was.
+// refuses the event and its query does not know the key (217), which decides nothing:
+// both answers are told, each with its own reason, the note gets no event and stays
+// authorised as it was.
 #include "FixturaTelaNF.h"
 
 #include "platform/core/Literais.h"
@@ -23,6 +24,7 @@ namespace cancelamentocontingencia {
 using ::Literais::S;
 
 const char *const NaoConsta = "Rejeicao: NF-e nao consta na base de dados da SEFAZ";
+const char *const EventoSemNota = "Rejeicao: NF-e do evento nao consta na base de dados da SEFAZ";
 
 struct Caso {
     const char *nome;
@@ -57,7 +59,8 @@ protected:
     // Authority `a` does not hold the note: it refuses its events and does not know its key.
     static void naoTemANota(const Autoridade &a)
     {
-        a.servidor->gera(a.evento, [](const SefazFalsa::Requisicao &r) { return respostaDoEvento(r, 217, NaoConsta); });
+        a.servidor->gera(a.evento,
+                         [](const SefazFalsa::Requisicao &r) { return respostaDoEvento(r, 217, EventoSemNota); });
         a.servidor->gera(a.consulta, [](const SefazFalsa::Requisicao &r) { return respostaDaConsulta(r, 217, NaoConsta); });
     }
 };
@@ -103,17 +106,21 @@ TEST_P(CancelarAposAContingencia, AConsultaQueSegueEPerguntadaAQuemRecebeuOEvent
     EXPECT_TRUE(pedidos(*outra.servidor, outra.evento).isEmpty());
     EXPECT_TRUE(pedidos(*outra.servidor, outra.consulta).isEmpty()) << "the other authority is asked nothing";
     EXPECT_EQ(pausas, QList<int>{4000});
-    ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}), 1);
-    const QString evento = valor(S("SELECT XML FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}).asString();
     if (c.estadoTemANota) {
+        ASSERT_EQ(conta(S("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}), 1);
+        const QString evento = valor(S("SELECT XML FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}).asString();
         EXPECT_TRUE(evento.contains(S("<tpEvento>110111</tpEvento>"))) << evento.left(300).toStdString();
         EXPECT_EQ(col(id, "CSTAT").asInteger(), 101) << col(id, "XMOTIVO").asString().toStdString() << " | "
                                                      << dito.toStdString();
         EXPECT_EQ(col(id, "XMOTIVO").asString(), S("Cancelamento de NF-e homologado"));
         return;
     }
-    // A refused event leaves no processed event; the answer 217 is told, not stored.
-    EXPECT_TRUE(evento.isEmpty()) << evento.left(300).toStdString();
+    // A refused event leaves no event row; the event's refusal and the query's 217 are
+    // both told, each with its own reason, and neither is stored.
+    EXPECT_EQ(conta(S("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}), 0);
+    EXPECT_TRUE(dito.contains(S("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: 217\rMotivo: ")
+                              + S(EventoSemNota)))
+        << dito.toStdString();
     EXPECT_TRUE(dito.contains(S("Resposta da consulta, não gravada: 217 - ") + S(NaoConsta))) << dito.toStdString();
     const QStringList depois{col(id, "CSTAT").asString(), col(id, "NPROT").asString(), col(id, "XMOTIVO").asString(),
                              col(id, "XML").asString()};

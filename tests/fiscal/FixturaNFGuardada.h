@@ -240,8 +240,8 @@ protected:
         sefaz->gera("/c", [=](const SefazFalsa::Requisicao &r) { return respostaDaConsulta(r, cStat, motivo, prot); });
     }
 
-    // Every event of a batch sent to `caminho` registered with `cStat` (135:
-    // registered, with the processed event), batch 128; `motivo` replaces the
+    // Every event of a batch sent to `caminho` answered with `cStat` (135, 155:
+    // registered, with the event's protocol), batch 128; `motivo` replaces the
     // reason of a status other than 135.
     void registraEventos(int cStat, const QByteArray &caminho = "/e", const QByteArray &motivo = {})
     {
@@ -265,7 +265,7 @@ protected:
             + "</xMotivo><chNFe>" + m.captured(1).toLatin1() + "</chNFe><tpEvento>" + m.captured(2).toLatin1()
             + "</tpEvento><xEvento>Evento</xEvento><nSeqEvento>" + m.captured(3).toLatin1()
             + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00</dhRegEvento>"
-            + (cStat == 135 ? QByteArray("<nProt>142260000000901</nProt>") : QByteArray())
+            + (cStat == 135 || cStat == 155 ? QByteArray("<nProt>142260000000901</nProt>") : QByteArray())
             + "</infEvento></retEvento>";
         return SefazFalsa::Cenario{200, {},
                                    "<retEnvEvento xmlns=\"" + Ns + "\" versao=\"1.00\"><idLote>"

@@ -279,16 +279,16 @@ TEST_F(NFGuardada, CancelamentoGuardaOEventoEImprime)
     ASSERT_EQ(impressos.size(), 2);
     EXPECT_TRUE(textoImpresso().contains(QStringLiteral("NFC-e CANCELADA"))) << textoImpresso().toStdString();
 
-    // A refused event is kept as an attempt without XML.
+    // A refused event is told with its code and reason and leaves no event row.
     registraEventos(573);
     roteiro->espera(Dialogos::Tipo::EntradaTexto, QStringLiteral("justificativa"), true,
                     QStringLiteral("Cliente desistiu da compra no caixa"));
+    roteiro->espera(Dialogos::Tipo::Aviso, QStringLiteral("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: "
+                                                          "573\rMotivo: Rejeicao: Duplicidade de evento"));
     f.CancelarNF();
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}), 2);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = :ID AND "
-                                   "(XML IS NULL OR CHAR_LENGTH(XML) = 0)"),
-                    {{"ID", id}}),
-              1);
+    EXPECT_TRUE(roteiro->cumprido());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT XML FROM NF_EVENTOS WHERE ID_NF = :ID"), {{"ID", id}}).asString(), xml);
 
     // An NF without XML.
     f.ID_NF = nota(65);

@@ -285,8 +285,8 @@ TYPED_TEST_P(RespostaDaAutoridade, AnAuthorisationWithTheProtocolOfAnotherDocume
 // still answer 100, is asked nothing. With the switch still on both go to the
 // authoriser. Either way the row ends cancelled (101) with the event stored. Beside
 // it, the state does not hold the document yet: it refuses the event and its query
-// does not know the key (217), which decides nothing: both are told, nothing is
-// stored, and the row stays authorised as it was.
+// does not know the key (217), which decides nothing: both are told, each with its own
+// reason, nothing is stored, and the row stays authorised as it was.
 TYPED_TEST_P(RespostaDaAutoridade, TheQueryAfterCancelarAsksTheAuthorityTheEventWentTo)
 {
     using F = TypeParam;
@@ -324,7 +324,16 @@ TYPED_TEST_P(RespostaDaAutoridade, TheQueryAfterCancelarAsksTheAuthorityTheEvent
         this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
                               S("Viagem desfeita antes da saida do veiculo"));
         if (!c.estadoTemODoc) {
-            this->roteiro->espera(Dialogos::Tipo::Aviso, S("Código: 217"));
+            // The state's refusal of the event, with a reason of its own: what is told
+            // shows whose answer it is.
+            const QByteArray eventoSemDoc = "Rejeicao: CT-e do evento nao consta na base de dados da SEFAZ";
+            this->sefaz->enfileira(AutoridadeCTe::CaminhoEvento,
+                                   AutoridadeCTe::resposta(AutoridadeCTe::CaminhoEvento,
+                                                           AutoridadeCTe::retEvento("2", 217, eventoSemDoc, chave,
+                                                                                    "110111", 1, QByteArray())));
+            this->roteiro->espera(Dialogos::Tipo::Aviso,
+                                  S("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: 217\rMotivo: ")
+                                      + QString::fromLatin1(eventoSemDoc));
             this->roteiro->espera(Dialogos::Tipo::Aviso,
                                   S("A resposta da consulta (217 - Rejeicao: CT-e nao consta na base de dados da "
                                     "SEFAZ) não é uma decisão da SEFAZ sobre este ")
@@ -359,6 +368,48 @@ TYPED_TEST_P(RespostaDaAutoridade, TheQueryAfterCancelarAsksTheAuthorityTheEvent
         this->sefazSVC->limpa();
         this->pausas.clear();
     }
+    this->cfg().setNF_Contigencia(false);
+}
+
+// One operations object used for two presses of "Cancelar". The first, for document A
+// with the contingency switch on, goes to the contingency authoriser, which does not
+// know A and refuses it: the object keeps that place. The second, for document B, sends
+// nothing (the dialog closed): it keeps no place, so the query of B that follows asks
+// the authority B's key names, the state's, not where A's event went.
+TYPED_TEST_P(RespostaDaAutoridade, APressThatSendsNothingLeavesNoPlaceForTheQuery)
+{
+    using F = TypeParam;
+    auto S = [](const char *t) { return QString::fromUtf8(t); };
+    const int a = this->autorizada(1750);
+    const int b = this->autorizada(1751);
+    const QStringList antes = this->estado(b);
+    this->cfg().setNF_Contigencia(true);
+    typename F::Operacao op = this->operacao();
+    F::DefineIdOperacao(op, a);
+    this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), true,
+                          S("Viagem desfeita antes da saida do veiculo"));
+    this->roteiro->espera(Dialogos::Tipo::Aviso,
+                          S("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: 217\rMotivo: Rejeicao: CT-e "
+                            "nao consta na base de dados da SEFAZ"));
+    op.Cancelar();
+    ASSERT_TRUE(this->roteiro->cumprido()) << this->roteiro->textos().join(S("\n")).toStdString();
+    ASSERT_EQ(AutoridadeTransporte::Pedidos(*this->sefazSVC, AutoridadeCTe::CaminhoEvento).size(), 1);
+    ASSERT_FALSE(op.LocalDoEvento.isEmpty());
+
+    F::DefineIdOperacao(op, b);
+    this->roteiro->espera(Dialogos::Tipo::EntradaTexto, S("Digite a justificativa"), false);
+    op.Cancelar();
+    EXPECT_TRUE(this->roteiro->cumprido());
+    EXPECT_TRUE(op.LocalDoEvento.isEmpty()) << op.LocalDoEvento.toStdString();
+    this->sefazSVC->limpa();
+    op.Consultar();
+    EXPECT_TRUE(this->sefazSVC->requisicoes().isEmpty()) << "asked where another document's event went";
+    const auto consultas = AutoridadeTransporte::Pedidos(*this->sefaz, AutoridadeCTe::CaminhoConsulta);
+    ASSERT_EQ(consultas.size(), 1);
+    EXPECT_TRUE(consultas[0].pedido.contains("<chCTe>" + antes[0].toLatin1()));
+    // (the query stores the processed document again, with its protocol as queried)
+    EXPECT_EQ(this->estado(b).mid(0, 4), antes.mid(0, 4));
+    EXPECT_EQ(this->eventos(a), 0);
     this->cfg().setNF_Contigencia(false);
 }
 
@@ -413,6 +464,7 @@ REGISTER_TYPED_TEST_SUITE_P(RespostaDaAutoridade, AQueryThatDecidesNothingLeaves
                             TheQueryAfterCancelarStoresOnlyADecision,
                             AnAuthorisationWithTheProtocolOfAnotherDocumentRecordsNothing,
                             TheQueryAfterCancelarAsksTheAuthorityTheEventWentTo,
+                            APressThatSendsNothingLeavesNoPlaceForTheQuery,
                             AnotherDocumentsAuthorisationOnARowNotInDoubtIsToldWithWhatHolds);
 
 } // namespace

@@ -46,8 +46,12 @@ public:
     static const QByteArray &CaminhoEnvio() { return AutoridadeCTe::CaminhoSinc; }
     static int IdEditor(Editor &e) { return e.ID_CTE(); }
     static void DefineIdEditor(Editor &e, int id) { e.setID_CTE(id); }
+    // The family's operations object, as the list's service makes one.
+    using Operacao = TCTE;
+    static void DefineIdOperacao(Operacao &o, int id) { o.ID_CTE = id; }
 
 protected:
+    Operacao operacao() { return cte(); }
     // A row of taker `idTomador` (the usual one when 0), issued at `dh`, never
     // transmitted; its id.
     int nova(int numero, const QDateTime &dh = QDateTime::currentDateTime(), int idTomador = 0)
@@ -79,8 +83,11 @@ public:
     static const QByteArray &CaminhoEnvio() { return AutoridadeCTe::CaminhoOS; }
     static int IdEditor(Editor &e) { return e.ID_CTEOS(); }
     static void DefineIdEditor(Editor &e, int id) { e.setID_CTEOS(id); }
+    using Operacao = TCTEOS;
+    static void DefineIdOperacao(Operacao &o, int id) { o.ID_CTEOS = id; }
 
 protected:
+    Operacao operacao() { return cteos(); }
     int nova(int numero, const QDateTime &dh = QDateTime::currentDateTime(), int idTomador = 0)
     {
         Linha l;

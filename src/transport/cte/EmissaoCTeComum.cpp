@@ -9,6 +9,7 @@
 #include "cte/model/CTeClasses.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "cte/webservices/ZIDeCTeWebServices.h"
+#include "dfe/ZIDeEventoDFe.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/xml/ZIDeProcDFe.h"
 
@@ -385,37 +386,23 @@ bool EnviaCancelamento(TZIDeCTe &componente, const QString &justificativa, const
     item.InfEvento.detEvento.xJust = justificativa;
 
     const TCTeEnvEvento &envio = componente.WebServices().EnvEvento();
-    bool enviado = false;
-    try {
-        enviado = componente.EnviarEvento(1);
-    } catch (const std::exception &) {
-        // Without an answer (no connection, certificate, validation) the component's
-        // error reaches the caller; an answer is told below.
-        if (envio.cStat == 0)
-            throw;
-    }
+    // Without an answer (no connection, certificate, validation) the component's error
+    // reaches the caller; an answer is told below. The request refused as a whole names
+    // no event: its body is the one its answer gives.
+    const ZIDeEventoDFe::TCancelamentoRespondido resposta = ZIDeEventoDFe::EnviarCancelamento(
+        envio, item.RetInfEvento, [&] { return componente.EnviarEvento(1); },
+        [&] {
+            const TRetEventoCTe &r = envio.EventoRetorno();
+            return r.retEvento.Count() > 0 ? r.retEvento.GetItem(0)->RetInfEvento.cOrgao : 0;
+        },
+        {135, 136});
     // An answer came: the event reached that authority, registered or refused.
     localDoEvento = envio.LocalDoEvento;
-    // The answer to this event (matched by key, type and sequence), when the authority
-    // gave one.
-    const TRetInfEvento &r = item.RetInfEvento;
-    if (r.cStat == 0) {
-        // Refused as a whole: no answer names the event.
-        const TRetEventoCTe &resposta = envio.EventoRetorno();
-        const int cOrgao = resposta.retEvento.Count() > 0 ? resposta.retEvento.GetItem(0)->RetInfEvento.cOrgao : 0;
-        TQVBase::Aviso(QStringLiteral("Ocorreram erros ao enviar o cancelamento:\rLote: ")
-                       + QString::number(envio.idLote) + QStringLiteral("\rAmbiente: ")
-                       + TipoAmbienteParaTexto(envio.TpAmb) + QStringLiteral("\rOrgao: ") + QString::number(cOrgao)
-                       + QStringLiteral("\rStatus: ") + QString::number(envio.cStat) + QStringLiteral("\rMotivo: ")
-                       + envio.xMotivo);
+    if (!resposta.recusa.isEmpty()) {
+        TQVBase::Aviso(resposta.recusa);
         return false;
     }
-    if (!enviado || (r.cStat != 135 && r.cStat != 136) || r.XML.trimmed().isEmpty()) {
-        TQVBase::Aviso(QStringLiteral("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: ")
-                       + QString::number(r.cStat) + QStringLiteral("\rMotivo: ") + r.xMotivo);
-        return false;
-    }
-    xmlEvento = r.XML;
+    xmlEvento = resposta.xml;
     return true;
 }
 

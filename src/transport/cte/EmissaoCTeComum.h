@@ -100,8 +100,11 @@ enum class TConsultaDaChave {
 // (DocumentoTransporte::AguardaConsulta: it went to the authority and came back without
 // a decision), before anything replaces or deletes it. The authority's decision is
 // stored as "Consultar" stores it (an authorisation only with the protocol of the very
-// document stored) and an authorisation's DACTE printed; no decision is told with
-// ProtocoloDFe::TextoSemDecisaoDaChave and `naoFeito` ("Nada foi excluído").
+// document stored) and an authorisation's DACTE printed. The authorisation of another
+// document under the key is told with ProtocoloDFe::TextoAutorizacaoDeOutroDocumento;
+// any other answer that decides nothing (none, 656, a protocol that is not the
+// document's) with ProtocoloDFe::TextoSemDecisaoDaChave and `naoFeito` ("Nada foi
+// excluído"). Neither writes anything.
 TConsultaDaChave ConsultaChaveGuardada(TDataModulo &dm, const DocumentoDaLinha &d, int id, const QString &naoFeito);
 
 // What the family gives the transmission it shares.
@@ -204,10 +207,12 @@ bool PedeJustificativa(const QString &titulo, const QString &padrao, QString &ju
 // Sends the cancellation of the loaded document with `justificativa` at `agora`
 // (batch 1), where events go by the form configured now. True with the event's answer
 // XML when the authority registered it (135, 136). A refusal of the whole request is
-// told with its batch, environment, body, status and reason, and a refusal of the
-// event with its code and reason: false, and the caller stores nothing. Whenever an
-// answer came, `localDoEvento` receives the place the request went to, for the query
-// that follows. A failure without any answer reaches the caller.
+// told with its batch, environment, body, status and reason
+// (ZIDeEventoDFe::TextoLoteDoCancelamentoRecusado), and a refusal of the event with its
+// code and reason (ZIDeEventoDFe::TextoCancelamentoRecusado): false, and the caller
+// stores nothing. Whenever an answer came, `localDoEvento` receives the place the
+// request went to, for the query that follows. A failure without any answer reaches
+// the caller and leaves `localDoEvento` as it was (the caller clears it first).
 bool EnviaCancelamento(cte::TZIDeCTe &componente, const QString &justificativa, const QDateTime &agora,
                        QString &xmlEvento, QString &localDoEvento);
 

@@ -220,9 +220,11 @@ public:
     // authority settled is refused with its warning ("Já autorizada!", "Cancelada!",
     // ...) and nothing is built or sent. One whose document went to the authority
     // without a decision on it (its answer lost, a duplicity, an authorisation refused
-    // for its protocol) is not built again before one query of its key (none with the
-    // contingency switch on): the authority's decision is stored (an authorisation
-    // printed), and anything but its word that it does not know the key is told and
+    // for its protocol) is not built again before one query of its key, of the
+    // authority the key names (with the contingency switch on only when the key names
+    // a contingency authoriser; one whose key names the state is built again under the
+    // contingency key without a query): the authority's decision is stored (an
+    // authorisation printed), and anything but its word that it does not know the key is told and
     // nothing is built, sent or written. Otherwise built (a build, signing or
     // validation error reaches the caller and stores nothing), stored as built over the
     // state read (status 0), decided again under the row's lock, where it is marked as
@@ -279,10 +281,11 @@ public:
     // without an answer reaches the caller.
     void Cancelar();
     // Where the cancellation sent by Cancelar went (its services-table place: the
-    // state's authority by the form configured now, also for a document a contingency
-    // authoriser authorised); empty when none was sent. While it is set, Consultar asks
-    // the key there, as the query that follows a cancellation learns its outcome where
-    // the event went.
+    // authority the form configured now names, the state's once a contingency has ended,
+    // also for a document a contingency authoriser authorised). Each Cancelar starts by
+    // clearing it and sets it only when the authority answered, registered or refused.
+    // While it is set, Consultar asks the key there, as the query that follows a
+    // cancellation learns its outcome where the event went.
     QString LocalDoEvento;
 
     // ---- correction letters (CTE_CARTA_CORRECAO) and rejections of CT-e issued by

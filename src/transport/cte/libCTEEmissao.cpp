@@ -121,6 +121,9 @@ void TCTE::Exportar()
 
 void TCTE::Cancelar()
 {
+    // This press's place only: one that sends nothing leaves none for the query that
+    // follows, whatever an earlier press on this object kept.
+    LocalDoEvento.clear();
     QString justificativa;
     if (!CTeComum::PedeJustificativa(QStringLiteral("Cancelamento de CTE"),
                                      QStringLiteral("CTE Cancelada devido a erro nos dados."), justificativa))

@@ -109,6 +109,9 @@ void TCTEOS::Exportar()
 
 void TCTEOS::Cancelar()
 {
+    // This press's place only: one that sends nothing leaves none for the query that
+    // follows, whatever an earlier press on this object kept.
+    LocalDoEvento.clear();
     QString justificativa;
     if (!CTeComum::PedeJustificativa(QStringLiteral("Cancelamento de CTEOS"),
                                      QStringLiteral("CTEOS Cancelada devido a erro nos dados."), justificativa))

@@ -236,11 +236,12 @@ public:
     // protocol, checked as every answer's) is stored as Consulta stores it and its
     // DAMDFE printed, as after a send; a cancellation, a closure or a denial is stored
     // as Consulta stores it (Decidido). 217, the authority does not know the key,
-    // stores nothing (Desconhecido). Anything else (no answer, 656, the protocol of
-    // another manifest, ...) stores nothing and is told
-    // (ProtocoloDFe::TextoSemDecisaoDaChave with `naoFeito`: what was not done); so is
-    // an answer that another terminal's change of the row kept from being stored, and
-    // a row without a stored manifest to query: SemDecisao.
+    // stores nothing (Desconhecido). Anything else stores nothing and is told
+    // (SemDecisao): the authorisation of another manifest under the key with
+    // ProtocoloDFe::TextoAutorizacaoDeOutroDocumento; no answer, 656, any other
+    // protocol that is not the manifest's, ... with ProtocoloDFe::TextoSemDecisaoDaChave
+    // and `naoFeito` (what was not done); so is an answer that another terminal's change
+    // of the row kept from being stored, and a row without a stored manifest to query.
     DocumentoTransporte::TRespostaDaChave ConsultaChaveEnviada(const QString &naoFeito);
     // Builds, signs, validates and sends row `id` and stores the answer (a failed
     // send as status 0 with its cause); an authorised manifest's DAMDFE is printed.

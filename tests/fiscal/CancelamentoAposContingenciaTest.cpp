@@ -88,10 +88,7 @@ TEST_P(CancelarAposAContingencia, AConsultaQueSegueEPerguntadaAQuemRecebeuOEvent
     const Autoridade recebe = c.desliga ? estado() : contingencia();
     const Autoridade outra = c.desliga ? contingencia() : estado();
 
-    abre();
-    tela->setModeloIndice(0);
-    tela->AtualizarLista(id);
-    seleciona(id);
+    abreNaNota(id);
     const qsizetype antes = roteiro->textos().size();
     roteiro->espera(Dialogos::Tipo::EntradaTexto, S("justificativa"), true, S("Cliente desistiu da compra no caixa"));
     roteiro->aceitaAvisos();

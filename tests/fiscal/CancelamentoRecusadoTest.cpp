@@ -88,10 +88,7 @@ TEST_P(CancelamentoRecusado, EToldComCodigoEMotivoENaoDeixaEvento)
     });
     sefaz->limpa();
 
-    abre();
-    tela->setModeloIndice(c.modelo == 55 ? 0 : 1);
-    tela->AtualizarLista(id);
-    seleciona(id);
+    abreNaNota(id);
     const qsizetype mostrados = roteiro->mostrados().size();
     roteiro->espera(Dialogos::Tipo::EntradaTexto, S("justificativa"), true, S("Cliente desistiu da compra no caixa"));
     QString dito;
@@ -169,10 +166,7 @@ TEST_F(CancelamentoRecusado, ForaDePrazoRegistradoEGuardado)
     const int id = autorizada(65);
     registraEventos(155, "/e", "Cancelamento homologado fora de prazo");
     consulta(101, Homologado);
-    abre();
-    tela->setModeloIndice(1);
-    tela->AtualizarLista(id);
-    seleciona(id);
+    abreNaNota(id);
     const qsizetype mostrados = roteiro->mostrados().size();
     roteiro->espera(Dialogos::Tipo::EntradaTexto, S("justificativa"), true, S("Cliente desistiu da compra no caixa"));
     clica("btnCancelarNF");

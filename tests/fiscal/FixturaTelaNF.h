@@ -41,6 +41,14 @@ protected:
         ASSERT_TRUE(b && b->isEnabled()) << nome;
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // A new list screen on the month and the model of note `id`, its row clicked.
+    void abreNaNota(int id)
+    {
+        abre();
+        tela->setModeloIndice(col(id, "MOD").asInteger() == 65 ? 1 : 0);
+        tela->AtualizarLista(id);
+        seleciona(id);
+    }
     QTableView *grade() const { return tela->findChild<QTableView *>(QStringLiteral("DBGridDados")); }
     // Clicks the row of note `id` in the grid.
     void seleciona(int id)

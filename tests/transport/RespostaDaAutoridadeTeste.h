@@ -37,6 +37,23 @@ protected:
             r << this->col(id, c).asString();
         return r;
     }
+    // The digest of a document the authority holds under a key in place of the one stored.
+    static QByteArray digestAlheio() { return "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc="; }
+    // The next query answered with the authorisation of another document under `chave`
+    // (digestAlheio, protocol 141260000066666); what the operator then reads, in the
+    // words for a row that awaits that query (`aguardaConsulta`) or for any other.
+    QString consultaAutorizaOutroDocumento(const QString &chave, bool aguardaConsulta)
+    {
+        this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
+                               AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
+                                                       AutoridadeCTe::retConsSitAutorizado(
+                                                           "2", chave.toLatin1(), "141260000066666", digestAlheio())));
+        return S("A SEFAZ autorizou sob a chave ") + chave
+               + S(" um documento que não é o guardado aqui (protocolo 141260000066666, de 12/12/2026 10:15:00).\n")
+               + (aguardaConsulta ? S("Por isso o documento guardado não é enviado, gerado de novo nem excluído, e "
+                                      "nada do que está gravado foi alterado.")
+                                  : S("Nada do que está gravado foi alterado."));
+    }
     // A situation answer of the authority without protocol: `cStat` and its reason.
     void consultaResponde(int cStat, const QByteArray &motivo)
     {
@@ -434,16 +451,8 @@ TYPED_TEST_P(RespostaDaAutoridade, AnotherDocumentsAuthorisationOnARowNotInDoubt
         SCOPED_TRACE(c.cStat);
         const int id = this->comStatus(this->autorizada(++numero), c.cStat, S(c.motivo));
         const QStringList antes = this->estado(id);
-        const QByteArray chave = antes[0].toLatin1();
         ASSERT_FALSE(DocumentoTransporte::AguardaConsulta({true, c.cStat, S(c.motivo), antes[0], antes[3], antes[4]}));
-        this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
-                               AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
-                                                       AutoridadeCTe::retConsSitAutorizado(
-                                                           "2", chave, "141260000066666",
-                                                           "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=")));
-        const QString texto = S("A SEFAZ autorizou sob a chave ") + antes[0]
-                              + S(" um documento que não é o guardado aqui (protocolo 141260000066666, de "
-                                  "12/12/2026 10:15:00).\nNada do que está gravado foi alterado.");
+        const QString texto = this->consultaAutorizaOutroDocumento(antes[0], false);
         this->roteiro->espera(Dialogos::Tipo::Aviso, texto);
         const auto mostrados = this->roteiro->mostrados().size();
         auto &t = this->abre();

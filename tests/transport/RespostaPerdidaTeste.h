@@ -253,16 +253,8 @@ TYPED_TEST_P(RespostaPerdida, AnAuthorisationOfAnotherDocumentIsToldAsSuchAndCha
         const int id = this->semRespostaDoEnvio(++numero, true);
         const QStringList antes = this->estado(id);
         const QByteArray chave = antes[0].toLatin1();
-        ASSERT_NE(this->autoridade->conhecimento(chave).digVal, QByteArray("QUJDREVGR0hJSktMTU5PUFFSU1RVVlc="));
-        this->sefaz->enfileira(AutoridadeCTe::CaminhoConsulta,
-                               AutoridadeCTe::resposta(AutoridadeCTe::CaminhoConsulta,
-                                                       AutoridadeCTe::retConsSitAutorizado(
-                                                           "2", chave, "141260000066666",
-                                                           "QUJDREVGR0hJSktMTU5PUFFSU1RVVlc=")));
-        const QString texto = S("A SEFAZ autorizou sob a chave ") + antes[0]
-                              + S(" um documento que não é o guardado aqui (protocolo 141260000066666, de "
-                                  "12/12/2026 10:15:00).\nPor isso o documento guardado não é enviado, gerado de "
-                                  "novo nem excluído, e nada do que está gravado foi alterado.");
+        ASSERT_NE(this->autoridade->conhecimento(chave).digVal, this->digestAlheio());
+        const QString texto = this->consultaAutorizaOutroDocumento(antes[0], true);
         const bool exclui = QByteArray(botao) == "btnExcluir";
         if (exclui)
             this->roteiro->espera(Dialogos::Tipo::Confirmacao,

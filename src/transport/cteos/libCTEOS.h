@@ -175,8 +175,8 @@ public:
     // authority the key names (with the contingency switch on only when the key names
     // a contingency authoriser; one whose key names the state is built again under the
     // contingency key without a query): the authority's decision is stored (an
-    // authorisation printed), and anything but its word that it does not know the key is told and
-    // nothing is built, sent or written. Otherwise built (a build, signing or
+    // authorisation printed), and anything but its word that it does not know the key
+    // is told and nothing is built, sent or written. Otherwise built (a build, signing or
     // validation error reaches the caller and stores nothing), stored as built over the
     // state read (status 0), decided again under the row's lock, where it is marked as
     // sent without an answer yet, and sent; a send whose request left without an answer

@@ -10,6 +10,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -172,19 +176,59 @@ bool TZIDeDFe::ConferirQuantidadeEventos(int quantidade)
     return true;
 }
 
+namespace {
+
+// A file that could not be written: what() says it in full ("Não foi possível criar a
+// pasta "<pasta>": <reason>"), `motivo` in a few words with the system's reason.
+struct ErroGravacao : std::runtime_error {
+    ErroGravacao(const QString &texto, const QString &motivo)
+        : std::runtime_error(texto.toStdString()), motivo(motivo)
+    {
+    }
+    QString motivo;
+};
+
+// The folder made, with its parents; the system's reason when it cannot be (a file
+// standing where it goes, a share gone offline, a full disk, no permission).
+void CriarPasta(const QString &pasta)
+{
+    std::error_code erro;
+    const std::filesystem::path caminho(pasta.toStdU16String());
+    std::filesystem::create_directories(caminho, erro);
+    if (!erro && !std::filesystem::is_directory(caminho, erro) && !erro)
+        erro = std::make_error_code(std::errc::not_a_directory);
+    if (!erro)
+        return;
+    const QString sistema = QString::fromLocal8Bit(erro.message().c_str());
+    throw ErroGravacao(QStringLiteral("Não foi possível criar a pasta \"%1\": %2").arg(pasta, sistema),
+                       QStringLiteral("a pasta não pôde ser criada (%1)").arg(sistema));
+}
+
+} // namespace
+
+TZIDeDFe::TAplicandoResposta::TAplicandoResposta(TZIDeDFe &componente)
+    : m_componente(componente)
+{
+    ++m_componente.m_aplicandoResposta;
+}
+
+TZIDeDFe::TAplicandoResposta::~TAplicandoResposta() { --m_componente.m_aplicandoResposta; }
+
+QList<TArquivoNaoGravado> TZIDeDFe::TomarArquivosNaoGravados() { return std::exchange(m_naoGravados, {}); }
+
 bool TZIDeDFe::GravarArquivo(const QString &nomeArquivo, const QString &conteudo, const QString &pasta,
                              bool manterConteudo)
 {
+    const QFileInfo info(nomeArquivo);
+    const QString nome = info.fileName();
+    QString destino = nomeArquivo.contains(QLatin1Char('/')) ? info.path() : QString();
+    if (destino.isEmpty())
+        destino = pasta;
+    if (destino.isEmpty())
+        destino = m_configuracoes->Arquivos().PathSalvar();
     try {
-        const QFileInfo info(nomeArquivo);
-        const QString nome = info.fileName();
         if (nome.isEmpty())
             throw EZIDeDFeException(QStringLiteral("Nome de arquivo não informado"));
-        QString destino = nomeArquivo.contains(QLatin1Char('/')) ? info.path() : QString();
-        if (destino.isEmpty())
-            destino = pasta;
-        if (destino.isEmpty())
-            destino = m_configuracoes->Arquivos().PathSalvar();
         if (!destino.endsWith(QLatin1Char('/')))
             destino += QLatin1Char('/');
 
@@ -195,22 +239,52 @@ bool TZIDeDFe::GravarArquivo(const QString &nomeArquivo, const QString &conteudo
         else
             texto = ConverteXMLtoUTF8(texto);
 
-        if (!QDir().mkpath(destino))
-            throw std::runtime_error(QStringLiteral("Não foi possível criar a pasta \"%1\"").arg(destino).toStdString());
+        CriarPasta(destino);
         QSaveFile f(destino + nome);
         if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit())
-            throw std::runtime_error(f.errorString().toStdString());
+            throw ErroGravacao(f.errorString(),
+                               QStringLiteral("o arquivo não pôde ser gravado (%1)").arg(f.errorString()));
         return true;
     } catch (const EZIDeDFeException &e) {
+        // No name: logged, raised unless handled.
+        if (GuardarNaoGravado(destino, nome, e.Message()))
+            return false;
         bool tratado = false;
         RegistrarLog(QStringLiteral("ERRO: ") + e.Message(), tratado);
         if (!tratado)
             throw;
         return false;
     } catch (const std::exception &e) {
+        const auto *gravacao = dynamic_cast<const ErroGravacao *>(&e);
+        if (GuardarNaoGravado(destino, nome, gravacao ? gravacao->motivo : QString::fromUtf8(e.what())))
+            return false;
         LevantarErro(QStringLiteral("Erro ao salvar."), &e);
         return false;
     }
+}
+
+bool TZIDeDFe::GuardarNaoGravado(QString pasta, const QString &nome, const QString &motivo)
+{
+    if (m_aplicandoResposta <= 0)
+        return false;
+    // The answer being applied stands: the file is only missing here.
+    bool tratado = false;
+    RegistrarLog(QStringLiteral("ERRO: Erro ao salvar.") + CRLF + motivo, tratado);
+    while (pasta.size() > 1 && pasta.endsWith(QLatin1Char('/')))
+        pasta.chop(1);
+    m_naoGravados.append({pasta, nome, motivo});
+    return true;
+}
+
+QString TextoArquivosNaoGravados(const QString &decisao, const QList<TArquivoNaoGravado> &falhas)
+{
+    QString texto = QStringLiteral("A resposta da SEFAZ foi guardada: ") + decisao.trimmed() + QLatin1Char('\r');
+    texto += falhas.size() == 1 ? QStringLiteral("Mas este arquivo dela não pôde ser salvo nesta máquina:")
+                                : QStringLiteral("Mas estes arquivos dela não puderam ser salvos nesta máquina:");
+    for (const TArquivoNaoGravado &f : falhas)
+        texto += QStringLiteral("\rArquivo: %1\rPasta: %2\rMotivo: %3").arg(f.nome, f.pasta, f.motivo);
+    texto += QStringLiteral("\rConfira a pasta dos documentos (unidade de rede, espaço em disco).");
+    return texto;
 }
 
 QString TZIDeDFe::NomeSchemaDoServico(const QString &) const { return QString(); }

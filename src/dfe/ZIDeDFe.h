@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QIODevice>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,14 @@ using TZIDeDFeOnTransmitError = std::function<void(int httpError, int internalEr
 using TZIDeDFeOnTransmitted = std::function<void(const QByteArray &xml, int httpResultCode)>;
 // Receives every log line; may mark it handled.
 using TZIDeGravarLog = std::function<void(const QString &linha, bool &tratado)>;
+
+// A file the component could not write on this machine while it applied an answer of
+// the authority: the folder it was to go into, its name, and the system's reason.
+struct TArquivoNaoGravado {
+    QString pasta;
+    QString nome;
+    QString motivo;
+};
 
 // Base of the fiscal-document components: configuration, certificate/transport facade,
 // services table, schema look-up, file saving, log hook and error path.
@@ -98,9 +107,34 @@ public:
     void LerURLDaSecao(const QString &secao, const QString &servico, double &versao, QString &valor);
     const TZIDeIni &IniServicos() const { return m_iniServicos; }
 
-    // Writes a text file (UTF-8, with an XML declaration) into folder or PathSalvar.
+    // Writes a text file (UTF-8, with an XML declaration) into folder or PathSalvar,
+    // making the folder when missing; true when written. A file that cannot be written
+    // (no name, a folder that cannot be made, a write that fails) is logged and raised
+    // through LevantarErro ("Erro ao salvar.", false when the log handler takes it);
+    // while an answer is applied (TAplicandoResposta) it is logged and kept in
+    // ArquivosNaoGravados instead, and the answer goes on.
     bool GravarArquivo(const QString &nomeArquivo, const QString &conteudo, const QString &pasta = QString(),
                        bool manterConteudo = true);
+
+    // While one lives, the component applies an answer of the authority (the web
+    // services open one once the answer came): what the authority decided is decided by
+    // its answer alone, so a file of it that cannot be written here never raises. Nested
+    // scopes are one.
+    class TAplicandoResposta
+    {
+    public:
+        explicit TAplicandoResposta(TZIDeDFe &componente);
+        ~TAplicandoResposta();
+        TAplicandoResposta(const TAplicandoResposta &) = delete;
+        TAplicandoResposta &operator=(const TAplicandoResposta &) = delete;
+
+    private:
+        TZIDeDFe &m_componente;
+    };
+    // The files not written while answers were applied, oldest first, since the last
+    // TomarArquivosNaoGravados, which gives them and forgets them.
+    const QList<TArquivoNaoGravado> &ArquivosNaoGravados() const { return m_naoGravados; }
+    QList<TArquivoNaoGravado> TomarArquivosNaoGravados();
     // Logs "ERRO: " + text, then raises it unless the log handler handled it.
     void LevantarErro(const QString &mensagem, const std::exception *erro = nullptr);
     void RegistrarLog(const QString &linha, bool &tratado);
@@ -116,6 +150,10 @@ protected:
     void DefinirCodigoStatus(uint8_t codigo);
 
 private:
+    // While an answer is applied, the file `nome` of folder `pasta` not written for
+    // `motivo` is logged and kept in ArquivosNaoGravados (true); otherwise false.
+    bool GuardarNaoGravado(QString pasta, const QString &nome, const QString &motivo);
+
     std::unique_ptr<TConfiguracoes> m_configuracoes;
     std::unique_ptr<TDFeSSL> m_ssl;
     QPointer<TZIDeMail> m_mail;
@@ -125,7 +163,14 @@ private:
     bool m_servicosCarregados = false;
     uint8_t m_codigoStatus = 0;
     QString m_separadorVersao = QStringLiteral("_v");
+    int m_aplicandoResposta = 0;
+    QList<TArquivoNaoGravado> m_naoGravados;
 };
+
+// What the operator reads when the authority's decision (`decisao`: "135 - Evento
+// registrado e vinculado a NF-e") was stored but files of it could not be written on
+// this machine: the decision, and each file with its folder and the system's reason.
+QString TextoArquivosNaoGravados(const QString &decisao, const QList<TArquivoNaoGravado> &falhas);
 
 // The whole text as UTF-8 XML: content already declared UTF-8 stays as it is; other
 // content loses its XML declaration and gets the UTF-8 one. The text itself is never

@@ -441,6 +441,9 @@ bool TDFeWebService::Executar()
     SalvarEnvio();
     try {
         EnviarDados();
+        // The authority answered: its answer is applied whole, and a file of it that
+        // cannot be written here is kept for the caller to tell, never raised.
+        const TZIDeDFe::TAplicandoResposta aplicando(*m_componente);
         try {
             resultado = TratarResposta();
             if (m_componente->OnTransmitted)

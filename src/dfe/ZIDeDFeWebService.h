@@ -29,7 +29,9 @@ public:
     TDFeWebService(const TDFeWebService &) = delete;
     TDFeWebService &operator=(const TDFeWebService &) = delete;
 
-    // True when TratarResposta answered true.
+    // True when TratarResposta answered true. Once the authority's answer came, it is
+    // applied whole (TratarResposta, SalvarResposta): a file of it that cannot be written
+    // here is kept in the component's ArquivosNaoGravados and never raised.
     virtual bool Executar();
     virtual void Limpar();
     // Whether the last request of this service may have reached the authority: it left

@@ -60,25 +60,25 @@ struct TCancelamentoRespondido {
 
 // Sends a cancellation by `enviar` (the component's EnviarEvento) through the family's
 // event service `envio`. A failure without any answer (the service holds no status)
-// reaches the caller. Otherwise `r`, the answer matched to the event: a status of
-// `registrados` with its processed XML gives that XML; any other status gives
-// TextoCancelamentoRecusado; none (no answer names the event: the request refused as
-// a whole) gives TextoLoteDoCancelamentoRecusado with the body `cOrgao()` names.
+// reaches the caller. Otherwise what the authority decided is read from `r`, the
+// answer matched to the event, alone: a status of `registrados` with its processed XML
+// gives that XML (a file of it not written here is the component's to tell); any other
+// status gives TextoCancelamentoRecusado; none (no answer names the event: the request
+// refused as a whole) gives TextoLoteDoCancelamentoRecusado with the body `cOrgao()`
+// names.
 template <class Envio, class Ret, class Enviar, class Orgao>
 TCancelamentoRespondido EnviarCancelamento(const Envio &envio, const Ret &r, Enviar enviar, Orgao cOrgao,
                                            std::initializer_list<int> registrados)
 {
-    bool enviado = false;
     try {
-        enviado = enviar();
+        enviar();
     } catch (const std::exception &) {
         if (envio.cStat == 0)
             throw;
     }
     if (r.cStat == 0)
         return {{}, TextoLoteDoCancelamentoRecusado(envio.idLote, envio.tpAmb, cOrgao(), envio.cStat, envio.xMotivo)};
-    if (!enviado || std::find(registrados.begin(), registrados.end(), r.cStat) == registrados.end()
-        || r.XML.trimmed().isEmpty())
+    if (std::find(registrados.begin(), registrados.end(), r.cStat) == registrados.end() || r.XML.trimmed().isEmpty())
         return {{}, TextoCancelamentoRecusado(r.cStat, r.xMotivo)};
     return {r.XML, {}};
 }
@@ -98,8 +98,9 @@ void LimparEnvio(Servico &s)
 // Saves the processed event `proc` as the file `nome` in the folder `pasta` gives,
 // through the component, and returns the file's full path. An empty name (an Id that
 // names no file) saves nothing and asks for no folder: the component's log gets
-// `recusa` and the path is empty. A file that cannot be written raises the
-// component's error, or, when its log handler takes the failure, gives no path.
+// `recusa` and the path is empty. A file that cannot be written gives no path: while
+// the answer is applied it is kept in the component's ArquivosNaoGravados; otherwise
+// it raises the component's error, unless its log handler takes the failure.
 QString GravarProcEvento(TZIDeDFe &componente, const QString &nome, const std::function<QString()> &pasta,
                          const QString &proc, const QString &recusa);
 

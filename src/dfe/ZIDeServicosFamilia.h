@@ -22,6 +22,7 @@
 // service and action of their own.
 
 #include "dfe/ZIDeCamposResposta.h"
+#include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeWebService.h"
 #include "dfe/ZIDeDFeWebServiceApoio.h"
 #include "dfe/ZIDeEventoDFe.h"
@@ -757,8 +758,12 @@ public:
         Consultas = 0;
         this->ConsultarAteProcessar(kStatus, Aguardar, [this] { return B::Executar(); });
         if constexpr (F::kLerRecibo) {
-            if (cStat == 104)
+            if (cStat == 104) {
+                // The processed batch's protocols are the authority's answer, applied
+                // whole (see TZIDeDFe::TAplicandoResposta).
+                const TZIDeDFe::TAplicandoResposta aplicando(this->ComponenteFamilia());
                 return DistribuirProtocolos();
+            }
         }
         return false;
     }
@@ -1080,24 +1085,24 @@ protected:
         this->Msg = xMotivo;
     }
 
-    // The processed event `proc` of an accepted event: saved as the file `nome` in
-    // the folder `pasta` gives when `salvar` (see ZIDeEventoDFe::GravarProcEvento),
-    // its path then in the answer `r` and in the event's own; and its text, after
-    // the XML declaration, in both.
+    // The processed event `proc` of an accepted event: its text, after the XML
+    // declaration, in the answer `r` and in the event's own; then, when `salvar`, saved
+    // as the file `nome` in the folder `pasta` gives (see ZIDeEventoDFe::GravarProcEvento),
+    // its path then in both. A file that cannot be written leaves the text in both.
     template <class Item, class Ret>
     void GuardarProcEvento(Item &item, Ret &r, const QString &proc, bool salvar, const QString &nome,
                            const std::function<QString()> &pasta, const QString &recusa)
     {
-        if (salvar) {
-            const QString caminho = ZIDeEventoDFe::GravarProcEvento(*this->Componente(), nome, pasta, proc, recusa);
-            if (!caminho.isEmpty()) {
-                r.NomeArquivo = caminho;
-                item.RetInfEvento.NomeArquivo = caminho;
-            }
-        }
         const QString comDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + proc;
         r.XML = comDeclaracao;
         item.RetInfEvento.XML = comDeclaracao;
+        if (!salvar)
+            return;
+        const QString caminho = ZIDeEventoDFe::GravarProcEvento(*this->Componente(), nome, pasta, proc, recusa);
+        if (!caminho.isEmpty()) {
+            r.NomeArquivo = caminho;
+            item.RetInfEvento.NomeArquivo = caminho;
+        }
     }
 
     Evento &m_evento;

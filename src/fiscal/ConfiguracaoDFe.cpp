@@ -3,6 +3,7 @@
 #include "app/CatalogoConfig.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
+#include "dfe/ZIDeDFe.h"
 #include "dfe/ZIDeDFeConfiguracoes.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
 #include "dfe/ssl/ZIDeDFeSSL.h"
@@ -152,6 +153,13 @@ int CodigoNumerico(const QString &chaveGuardada, int modelo, int serie, int nume
             && std::find(proibidos.begin(), proibidos.end(), c) == proibidos.end())
             return c;
     }
+}
+
+void AvisaArquivosNaoGravados(TZIDeDFe &componente, int cStat, const QString &xMotivo)
+{
+    const QList<TArquivoNaoGravado> falhas = componente.TomarArquivosNaoGravados();
+    if (!falhas.isEmpty())
+        TQVBase::Aviso(TextoArquivosNaoGravados(QString::number(cStat) + QStringLiteral(" - ") + xMotivo.trimmed(), falhas));
 }
 
 } // namespace ConfiguracaoDFe

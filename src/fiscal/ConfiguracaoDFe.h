@@ -12,6 +12,7 @@
 class TConfig;
 class TConfiguracoes;
 class TDFeSSL;
+class TZIDeDFe;
 
 namespace ConfiguracaoDFe {
 
@@ -66,5 +67,11 @@ QString JustificativaContingencia(TConfig &cfg);
 // number itself nor one of the forbidden codes.
 int CodigoNumerico(const QString &chaveGuardada, int modelo, int serie, int numero,
                    const std::function<int()> &sorteia);
+
+// Once the authority's decision (`cStat` - `xMotivo`) is stored: the files of the
+// answers the component could not write on this machine (TZIDeDFe::ArquivosNaoGravados)
+// told to the operator beside that decision (TextoArquivosNaoGravados), with each
+// folder and the system's reason, and forgotten; nothing when every file was written.
+void AvisaArquivosNaoGravados(TZIDeDFe &componente, int cStat, const QString &xMotivo);
 
 } // namespace ConfiguracaoDFe

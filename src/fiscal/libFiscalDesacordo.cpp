@@ -2,6 +2,7 @@
 #include "fiscal/libFiscal.h"
 
 #include "database/QVDB.h"
+#include "fiscal/ConfiguracaoDFe.h"
 #include "dfe/codes/ZIDeChaveAcesso.h"
 #include "FiscalManifestacao.h"
 #include "app/QVBase.h"
@@ -113,6 +114,7 @@ void TFiscal::EnviarRejeicao()
                            ":PROTOCOLO, CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"),
             {{"XMOTIVO", XMOTIVO.left(128)}, {"PROTOCOLO", NPROT}, {"CSTAT", CSTAT}, {"XML", ret.XML}, {"ID", ID}},
             QStringLiteral("Erro ao atualizar dados!\r"));
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(nfe, ret.cStat, ret.xMotivo);
 }
 
 void TFiscal::ListarRejeicoes(TMemDataset &dados)

@@ -5,6 +5,7 @@
 #include "platform/core/ValidadorDocumento.h"
 
 #include "database/QVDB.h"
+#include "fiscal/ConfiguracaoDFe.h"
 #include "FiscalManifestacao.h"
 #include "app/QVBase.h"
 #include "app/libConfig.h"
@@ -248,6 +249,7 @@ void TFiscal::ManifestarNSU(bool somenteMarcar, bool ciencia)
                            "= :ID"),
             {{"XMOTIVO", XMOTIVO.left(128)}, {"MANIFESTADA", manifestada}, {"ID", ID}},
             QStringLiteral("Erro ao atualizar dados!\r"));
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(nfe, ret.cStat, ret.xMotivo);
 }
 
 void TFiscal::ExcluirNSU(int id)

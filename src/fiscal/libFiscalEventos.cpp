@@ -5,6 +5,7 @@
 
 #include "FiscalDocumentos.h"
 #include "database/QVDB.h"
+#include "fiscal/ConfiguracaoDFe.h"
 #include "app/QVBase.h"
 #include "app/QVInput.h"
 #include "app/QVMail.h"
@@ -118,6 +119,8 @@ void TFiscal::CancelarNF()
     }
     dm().Comando(QStringLiteral("INSERT INTO NF_EVENTOS(ID_NF, DATA, XML) VALUES(:ID_NF, CURRENT_DATE, :XML)"),
             {{"ID_NF", idNF}, {"XML", resposta.xml}}, QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    // Registered and stored: a file of it this machine could not write is told beside.
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(nfe, item.RetInfEvento.cStat, item.RetInfEvento.xMotivo);
 }
 
 bool TFiscal::NFCancelada()
@@ -195,6 +198,10 @@ bool TFiscal::EnviarCartaCorrecao()
     if (!nfe.EnviarEvento(ID))
         return false;
     SalvarRetornoCartaCorrecao(nfe);
+    // The answer stored on the letter's row: a file of it this machine could not write
+    // is told beside.
+    const NFeEvento::TRetInfEvento &r = nfe.EventoNFe().evento.GetItem(0)->RetInfEvento;
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(nfe, r.cStat, r.xMotivo);
     return true;
 }
 

@@ -211,8 +211,11 @@ bool TCTeRecepcao::TratarResposta()
     ProtocoloCTe::Dados d = r.prot;
     d.tpAmb = r.tpAmb;
     d.verAplic = r.verAplic;
-    ProtocoloCTe::Aplicar(ComponenteFamilia(), *doc, d, VersaoServico);
+    // The whole authorisation first (the document's protocol and processed XML, the
+    // send's protocol), its file last: one that cannot be written undoes none of it.
+    ProtocoloCTe::Tomar(ComponenteFamilia(), *doc, d, VersaoServico);
     Protocolo = r.prot.nProt;
+    ProtocoloCTe::Salvar(ComponenteFamilia(), *doc);
     return true;
 }
 

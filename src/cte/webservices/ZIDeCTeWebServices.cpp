@@ -105,7 +105,7 @@ bool TRetEnvioCTe::LerXml(const QString &xml)
 
 // ---------------------------------------------------------------- protocol of a document
 
-void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)
+void ProtocoloCTe::Tomar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)
 {
     TConfiguracoesCTe &conf = componente.Configuracoes();
     if (TZIDeCTe::CStatProcessado(p.cStat))
@@ -120,9 +120,22 @@ void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados 
         &TProcCTe::XMLDocumento, &TProcCTe::XMLProtocolo, &TProcCTe::GerarXML, true,
         "Não foi possível montar o documento processado do CT-e "};
     DFeWSApoio::TornarProcessado<EZIDeCTeException>(doc, kProcCTe, p.xml, versaoServico);
+}
+
+void ProtocoloCTe::Salvar(TZIDeCTe &componente, Conhecimento &doc)
+{
+    if (!TZIDeCTe::CStatProcessado(doc.CTe().procCTe.cStat))
+        return;
+    TConfiguracoesCTe &conf = componente.Configuracoes();
     DFeWSApoio::GravarProcessado(componente, doc,
                                  conf.Arquivos().Salvar()
                                      && (!conf.Arquivos().SalvarApenasCTeProcessados() || doc.Processado()));
+}
+
+void ProtocoloCTe::Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico)
+{
+    Tomar(componente, doc, p, versaoServico);
+    Salvar(componente, doc);
 }
 
 // ---------------------------------------------------------------- the generic send

@@ -37,8 +37,12 @@ using DFeWSApoio::DocumentoDaChave;
 using Dados = TDadosProtocolo;
 // Checks the digest (EZIDeCTeException "DigestValue do documento <key> não confere."
 // when asked and different; the document is left as it was), fills the protocol
-// record and, for an authorised document, turns its XML into the processed envelope
-// and saves it when the settings ask.
+// record and, for an authorised document, turns its XML into the processed envelope.
+void Tomar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
+// The processed document's file, saved when the settings ask: the last step of an
+// answer, once the decision is applied.
+void Salvar(TZIDeCTe &componente, Conhecimento &doc);
+// Tomar, then Salvar.
 void Aplicar(TZIDeCTe &componente, Conhecimento &doc, const Dados &p, const QString &versaoServico);
 } // namespace ProtocoloCTe
 

@@ -159,7 +159,6 @@ void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &m, const TRetConsSi
     prot.tpAmb = ret.tpAmb;
     prot.verAplic = ret.verAplic;
     ProtocoloMDFe::MontarProcessado(m, m.XMLAssinado(), ret.XMLprotMDFe(), versaoServico);
-    ProtocoloMDFe::Salvar(componente, m);
 }
 
 bool TMDFeRecepcao::TratarResposta()
@@ -191,9 +190,12 @@ bool TMDFeRecepcao::TratarResposta()
         RecusarProtocoloSemDocumento(p.chDFe, QStringLiteral("nenhum MDF-e enviado"));
         return false;
     }
+    // The whole authorisation first (the manifest's protocol and processed XML, the
+    // send's protocol), its file last: one that cannot be written undoes none of it.
     AplicarProtocoloMDFe(ComponenteFamilia(), *alvo, r, VersaoServico);
     Protocolo = p.nProt;
     dhRecbto = p.dhRecbto;
+    ProtocoloMDFe::Salvar(ComponenteFamilia(), *alvo);
     return true;
 }
 

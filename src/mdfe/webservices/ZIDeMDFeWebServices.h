@@ -111,8 +111,9 @@ private:
 
 // Writes an authorisation protocol into its manifest: the digest checked when the
 // settings ask (EZIDeMDFeException "DigestValue do documento <key> não confere.",
-// nothing changed), the protocol group filled, the XML turned into mdfeProc and saved
-// when the settings ask. Shared by the send and the benchmark of the pipeline.
+// nothing changed), the protocol group filled, the XML turned into mdfeProc. Its file
+// is the caller's to save (ProtocoloMDFe::Salvar) once the whole answer is applied.
+// Shared by the send and the benchmark of the pipeline.
 void AplicarProtocoloMDFe(TZIDeMDFe &componente, TManifesto &manifesto, const TRetConsSitMDFe &ret,
                           const QString &versaoServico);
 // The steps of it that the protocol query shares.

@@ -212,6 +212,9 @@ bool TNFeEnvEvento::TratarResposta()
         const QString proc = ZIDeEventoDFe::ProcEvento(descricao, versao, m_eventosAssinados.value(i), r->XML);
         if (proc.isEmpty())
             continue;
+        // The registration first, in the answer and in the event; its file last.
+        r->XML = proc;
+        item.RetInfEvento.XML = proc;
         if (conf.Arquivos().SalvarEvento()) {
             const QString id = ZIDeDFeUtil::CaracteresChave(inf.Id);
             const QString caminho = ZIDeEventoDFe::GravarProcEvento(
@@ -226,8 +229,6 @@ bool TNFeEnvEvento::TratarResposta()
                 item.RetInfEvento.NomeArquivo = caminho;
             }
         }
-        r->XML = proc;
-        item.RetInfEvento.XML = proc;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "database/QVDB.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "fiscal/FiscalManifestacao.h"
+#include "fiscal/ConfiguracaoDFe.h"
 #include "fiscal/libFiscal.h"
 #include "platform/core/Caminhos.h"
 #include "platform/sql/ErroBanco.h"
@@ -275,6 +276,7 @@ bool TransmiteCarta(const Cartas &c, Carta &carta, const QDateTime &agora)
                   {QStringLiteral("ID"), carta.id}},
                  QStringLiteral("Erro ao atualizar status da carta de correção!\r"));
     guarda.commit();
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, carta.cStat, carta.xMotivo);
     return true;
 }
 

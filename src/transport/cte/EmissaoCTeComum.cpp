@@ -12,6 +12,7 @@
 #include "dfe/ZIDeEventoDFe.h"
 #include "dfe/codes/ZIDeDFeConversao.h"
 #include "dfe/xml/ZIDeProcDFe.h"
+#include "fiscal/ConfiguracaoDFe.h"
 
 #include <QBuffer>
 
@@ -195,6 +196,7 @@ TConsultaDaChave ConsultaChaveGuardada(TDataModulo &dm, const DocumentoDaLinha &
         TQVBase::Aviso(DocumentoTransporte::TextoConsultaNaoGuardada(d.tabela, r.cStat, r.xMotivo));
         return TConsultaDaChave::SemDecisao;
     }
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r.cStat, r.xMotivo);
     if (resposta == R::Autorizado) {
         TZIDeCTeDACTeRL dacte;
         d.configuraDACTE(dacte);
@@ -303,6 +305,9 @@ bool Transmite(TDataModulo &dm, const Transmissao &t, int id, std::optional<int>
         naoGuardada(r.cStat, r.xMotivo);
         return false;
     }
+    // Stored as decided: a file of the answer this machine could not write is told
+    // beside, and the DACTE of an authorisation is printed all the same.
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r.cStat, r.xMotivo);
     // Stored as sent but not authorised: the operator queries the key.
     if (r.mantemDocumento) {
         TQVBase::Aviso(DocumentoTransporte::TextoSemProtocolo(tabela, r.xMotivo, causa));
@@ -342,9 +347,11 @@ void GuardaConsulta(TDataModulo &dm, TZIDeCTe &componente, const DocumentoTransp
     if (const std::optional<DocumentoTransporte::TEstado> lido = linha.lido(id);
         lido && !DocumentoTransporte::AceitaConsulta(dm, tabela, id, *lido, Retorno(componente, 2, QString(), nome)))
         return;
-    if (salva(componente, 2))
-        return;
     const TCTeConsulta &consulta = componente.WebServices().Consulta();
+    if (salva(componente, 2)) {
+        ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, consulta.cStat, consulta.XMotivo);
+        return;
+    }
     TQVBase::Aviso(DocumentoTransporte::TextoConsultaNaoGuardada(tabela, consulta.cStat, consulta.XMotivo));
 }
 

@@ -1,6 +1,8 @@
 // The life of one CTE row at the tax authority: transmission, the answer stored on
 // the row, consultation, printing, export and cancellation.
 #include "transport/cte/libCTE.h"
+#include "fiscal/ConfiguracaoDFe.h"
+#include "cte/events/EventoCTe.h"
 
 #include "app/libConfig.h"
 #include "cte/component/Conhecimentos.h"
@@ -136,4 +138,6 @@ void TCTE::Cancelar()
         return;
     DocumentoTransporte::InserirEvento(dm(), TTabela::CTE, ID_CTE, xmlEvento,
                                        QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    const cte::TRetInfEvento &r = componente.EventoCTe().Evento.GetItem(0)->RetInfEvento;
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r.cStat, r.xMotivo);
 }

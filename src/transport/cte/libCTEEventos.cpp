@@ -11,6 +11,7 @@
 #include "cte/events/EventoCTe.h"
 #include "cte/print/ZIDeCTeDACTeRL.h"
 #include "fiscal/FiscalManifestacao.h"
+#include "fiscal/ConfiguracaoDFe.h"
 #include "platform/core/Caminhos.h"
 #include "platform/sql/ErroBanco.h"
 #include "transport/cte/CartaCorrecaoComum.h"
@@ -170,6 +171,7 @@ void TCTE::TransmitirRejeicao(const QString &motivo)
                   {QStringLiteral("ID"), ID}},
                  QStringLiteral("Erro ao atualizar dados!\r"));
     guarda.commit();
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r.cStat, r.xMotivo);
 }
 
 void TCTE::ExcluirRejeicao()

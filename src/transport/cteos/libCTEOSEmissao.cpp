@@ -1,6 +1,8 @@
 // The life of one CTEOS row at the tax authority: transmission, the answer stored on
 // the row, consultation, printing, export and cancellation.
 #include "transport/cteos/libCTEOS.h"
+#include "fiscal/ConfiguracaoDFe.h"
+#include "cte/events/EventoCTe.h"
 
 #include "app/libConfig.h"
 #include "cte/component/Conhecimentos.h"
@@ -124,4 +126,6 @@ void TCTEOS::Cancelar()
         return;
     DocumentoTransporte::InserirEvento(dm(), TTabela::CTEOS, ID_CTEOS, xmlEvento,
                                        QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
+    const cte::TRetInfEvento &r = componente.EventoCTe().Evento.GetItem(0)->RetInfEvento;
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r.cStat, r.xMotivo);
 }

@@ -8,6 +8,7 @@
 #include "app/QVMail.h"
 #include "app/libConfig.h"
 #include "dfe/codes/ZIDeDFeUtil.h"
+#include "fiscal/ConfiguracaoDFe.h"
 #include "mdfe/component/Manifestos.h"
 #include "mdfe/component/ZIDeMDFe.h"
 #include "mdfe/events/EventoMDFe.h"
@@ -307,6 +308,7 @@ DocumentoTransporte::TRespostaDaChave TMDF::ConsultaChaveEnviada(const QString &
             QStringLiteral("A resposta da consulta (%1) não foi guardada: consulte o MDF de novo.").arg(ouvida)));
         return TRespostaDaChave::SemDecisao;
     }
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r.cStat, r.xMotivo);
     if (resposta == TRespostaDaChave::Autorizado) {
         // The DAMDFE of the authorised manifest, as after its send.
         TZIDeMDFeDAMDFeRL damdfe;
@@ -459,6 +461,9 @@ void TMDF::Transmite(int id, int cstat)
                 .arg(resposta)));
         return;
     }
+    // Stored as decided: a file of the answer this machine could not write is told
+    // beside, and the DAMDFE of an authorisation is printed all the same.
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r.cStat, r.xMotivo);
     // Stored as sent but not authorised: the operator queries the key; nothing printed.
     if (r.mantemDocumento)
         TQVBase::Aviso(DocumentoTransporte::TextoSemProtocolo(TTabela::MDF, r.xMotivo, causa));
@@ -497,10 +502,13 @@ void TMDF::Consulta()
     if (!DocumentoTransporte::AceitaConsulta(dm(), TTabela::MDF, ID_MDF, *m_estado, r))
         return;
     // Only over the row that still holds what was queried (its key above all).
-    if (!guardaRetorno(r, 2, QString()))
+    if (!guardaRetorno(r, 2, QString())) {
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("A resposta da consulta (%1) não foi guardada: consulte o MDF de novo.")
                 .arg(motivoDaResposta(consulta.cStat, consulta.xMotivo, QString()))));
+        return;
+    }
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r.cStat, r.xMotivo);
 }
 
 bool TMDF::ManifestoEntregue()
@@ -597,11 +605,14 @@ void TMDF::Cancela()
         guardado = guardaEventoDaChave(componente.Manifestos().Items(0)->NumID(), r->XML,
                                        QStringLiteral("Erro ao salvar evento de cancelamento!\r"));
     });
-    if (!guardado)
+    if (!guardado) {
         TQVBase::Aviso(TextoAlteradoEmOutroTerminal(
             QStringLiteral("O cancelamento foi registrado na SEFAZ, mas o MDF desta linha já não é o cancelado: "
                            "consulte-o na lista."),
             QStringLiteral("o evento não foi gravado")));
+        return;
+    }
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r->cStat, r->xMotivo);
 }
 
 void TMDF::Encerra()
@@ -691,6 +702,7 @@ void TMDF::Encerra()
     }
     CSTAT = status;
     XMOTIVO = motivo;
+    ConfiguracaoDFe::AvisaArquivosNaoGravados(componente, r->cStat, r->xMotivo);
 
     TZIDeMDFeDAMDFeRL damdfe;
     ConfiguraDAMDFE(damdfe);

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 TEST(EventoTransporte, DescricaoDaFamiliaAntesDaComum)
@@ -442,6 +444,67 @@ TEST(EventoDFe, LidoNaListaOuDescartadoPelaRegraDaFamilia)
             EXPECT_EQ(lista.GetItem(1)->lido, texto.toUpper());
         }
     }
+}
+
+// What became of a cancellation is read from the answer to its event alone: a
+// registration with its processed event is one whatever the send raised after the
+// answer came; a refusal, the request refused as a whole, and a failure with no answer
+// are as they always were.
+struct EnvioCancelamentoTeste {
+    qint64 idLote = 7;
+    TZIDeTipoAmbiente tpAmb = TZIDeTipoAmbiente::taHomologacao;
+    int cStat = 0;
+    QString xMotivo;
+};
+
+TEST(EventoDFe, CancelamentoDecididoPelaRespostaDoEvento)
+{
+    enum class Envio { Volta, Falha, Levanta };
+    const struct {
+        const char *nome;
+        int cStatLote;  // the request's status (0: no answer)
+        int cStatEvento; // the event's (0: no answer names it)
+        bool comXML;
+        Envio envio;
+        const char *xml;
+        const char *recusa;
+    } casos[] = {
+        {"registrado", 128, 135, true, Envio::Volta, "<procEventoCTe/>", ""},
+        {"registradoEAFalhaDepois", 128, 135, true, Envio::Levanta, "<procEventoCTe/>", ""},
+        {"registradoComOEnvioSemSucesso", 128, 155, true, Envio::Falha, "<procEventoCTe/>", ""},
+        {"recusado", 128, 573, false, Envio::Levanta, "",
+         "Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: 573\rMotivo: Rejeicao do evento 573"},
+        {"registradoSemOProcessado", 128, 135, false, Envio::Volta, "",
+         "Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: 135\rMotivo: Rejeicao do evento 135"},
+        {"pedidoRecusado", 215, 0, false, Envio::Levanta, "",
+         "Ocorreram erros ao enviar o cancelamento:\rLote: 7\rAmbiente: 2\rOrgao: 41\rStatus: 215\r"
+         "Motivo: Rejeicao do lote 215"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EnvioCancelamentoTeste envio;
+        RetTeste r;
+        const auto enviar = [&] {
+            envio.cStat = c.cStatLote;
+            envio.xMotivo = QStringLiteral("Rejeicao do lote %1").arg(c.cStatLote);
+            r.cStat = c.cStatEvento;
+            r.xMotivo = QStringLiteral("Rejeicao do evento %1").arg(c.cStatEvento);
+            r.XML = c.comXML ? QString::fromLatin1(c.xml) : QString();
+            if (c.envio == Envio::Levanta)
+                throw std::runtime_error("depois da resposta");
+            return c.envio == Envio::Volta;
+        };
+        const ZIDeEventoDFe::TCancelamentoRespondido resposta =
+            ZIDeEventoDFe::EnviarCancelamento(envio, r, enviar, [] { return 41; }, {135, 136, 155});
+        EXPECT_EQ(resposta.xml, QString::fromLatin1(c.xml));
+        EXPECT_EQ(resposta.recusa, QString::fromUtf8(c.recusa));
+    }
+    // No answer at all: the failure reaches the caller.
+    EnvioCancelamentoTeste envio;
+    RetTeste r;
+    EXPECT_THROW(ZIDeEventoDFe::EnviarCancelamento(
+                     envio, r, []() -> bool { throw std::runtime_error("sem resposta"); }, [] { return 41; }, {135}),
+                 std::runtime_error);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // A document component as the NF-e one will be: model "NFe" and its namespace.
 class ComponenteTeste : public TZIDeDFe
 {
@@ -42,6 +44,8 @@ public:
     QString corpo;          // replaces the default request when set
     bool falharTratar = false;
     int tratadas = 0;
+    // Runs in TratarResposta once the answer is read (before a failure asked by falharTratar).
+    std::function<void()> aoTratar;
 
     using TDFeWebService::MontarEnvelopeSoap;
 
@@ -73,6 +77,8 @@ protected:
         const qsizetype i = RetornoWS.indexOf(QLatin1String("<retConsStatServ"));
         const qsizetype f = RetornoWS.indexOf(QLatin1String("</retConsStatServ>"));
         RetWS = i >= 0 && f > i ? RetornoWS.mid(i, f - i + 18) : QString();
+        if (aoTratar)
+            aoTratar();
         if (falharTratar)
             throw EZIDeDFeException(QStringLiteral("Rejeição de teste"));
         return !RetWS.isEmpty();

@@ -205,6 +205,71 @@ TEST(GravarArquivo, ErrosPeloLog)
     EXPECT_FALSE(c.GravarArquivo(pasta.caminho(QStringLiteral("arquivo/sub/e.xml")), QStringLiteral("x")));
 }
 
+// While an answer is applied, a file that cannot be written is kept with its folder and
+// the system's reason, and the call goes on; out of it, the same failure raises again.
+TEST(GravarArquivo, AplicandoRespostaGuardaAFalhaSemLevantar)
+{
+    PastaTeste pasta;
+    ComponenteTeste c;
+    c.gravarLog(false);
+    pasta.escrever(QStringLiteral("arquivo"), "x");
+    // A folder standing where the file goes: the write itself fails.
+    QDir().mkpath(pasta.caminho(QStringLiteral("docs/ocupado.xml")));
+    {
+        const TZIDeDFe::TAplicandoResposta fora(c);
+        {
+            const TZIDeDFe::TAplicandoResposta dentro(c); // nested scopes are one
+            EXPECT_FALSE(c.GravarArquivo(pasta.caminho(QStringLiteral("arquivo/sub/e.xml")), QStringLiteral("<e/>")));
+        }
+        EXPECT_FALSE(c.GravarArquivo(QStringLiteral("ocupado.xml"), QStringLiteral("<o/>"), pasta.caminho(QStringLiteral("docs"))));
+        EXPECT_TRUE(c.GravarArquivo(QStringLiteral("bom.xml"), QStringLiteral("<b/>"), pasta.caminho(QStringLiteral("docs"))));
+        EXPECT_FALSE(c.GravarArquivo(pasta.caminho(QStringLiteral("sem/")), QStringLiteral("x")));
+    }
+    const QList<TArquivoNaoGravado> falhas = c.TomarArquivosNaoGravados();
+    ASSERT_EQ(falhas.size(), 3);
+    EXPECT_EQ(falhas[0].pasta, pasta.caminho(QStringLiteral("arquivo/sub")));
+    EXPECT_EQ(falhas[0].nome, QStringLiteral("e.xml"));
+    EXPECT_EQ(falhas[0].motivo, QStringLiteral("a pasta não pôde ser criada (Not a directory)"));
+    EXPECT_EQ(falhas[1].pasta, pasta.caminho(QStringLiteral("docs")));
+    EXPECT_EQ(falhas[1].nome, QStringLiteral("ocupado.xml"));
+    EXPECT_TRUE(falhas[1].motivo.startsWith(QStringLiteral("o arquivo não pôde ser gravado ("))) << falhas[1].motivo.toStdString();
+    EXPECT_EQ(falhas[2].motivo, QStringLiteral("Nome de arquivo não informado"));
+    EXPECT_TRUE(QFile::exists(pasta.caminho(QStringLiteral("docs/bom.xml"))));
+    EXPECT_EQ(c.log.filter(QStringLiteral("ERRO: Erro ao salvar.")).size(), 3) << c.log.join(QLatin1Char('|')).toStdString();
+
+    // The scope closed: raised as before, nothing kept.
+    try {
+        c.GravarArquivo(pasta.caminho(QStringLiteral("arquivo/sub/e.xml")), QStringLiteral("<e/>"));
+        ADD_FAILURE();
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Erro ao salvar.\r\nNão foi possível criar a pasta \"%1/\": Not a directory")
+                                   .arg(pasta.caminho(QStringLiteral("arquivo/sub"))));
+    }
+    EXPECT_TRUE(c.ArquivosNaoGravados().isEmpty());
+}
+
+TEST(GravarArquivo, TextoDaDecisaoComOsArquivosNaoGravados)
+{
+    const TArquivoNaoGravado evento{QStringLiteral("/docs/Evento"), QStringLiteral("a-procEventoNFe.xml"),
+                                    QStringLiteral("a pasta não pôde ser criada (Not a directory)")};
+    EXPECT_EQ(TextoArquivosNaoGravados(QStringLiteral(" 135 - Evento registrado "), {evento}),
+              QStringLiteral("A resposta da SEFAZ foi guardada: 135 - Evento registrado\r"
+                             "Mas este arquivo dela não pôde ser salvo nesta máquina:\r"
+                             "Arquivo: a-procEventoNFe.xml\rPasta: /docs/Evento\r"
+                             "Motivo: a pasta não pôde ser criada (Not a directory)\r"
+                             "Confira a pasta dos documentos (unidade de rede, espaço em disco)."));
+    const TArquivoNaoGravado doc{QStringLiteral("/docs/CTe"), QStringLiteral("b.xml"),
+                                 QStringLiteral("o arquivo não pôde ser gravado (No space left on device)")};
+    EXPECT_EQ(TextoArquivosNaoGravados(QStringLiteral("100 - Autorizado"), {evento, doc}),
+              QStringLiteral("A resposta da SEFAZ foi guardada: 100 - Autorizado\r"
+                             "Mas estes arquivos dela não puderam ser salvos nesta máquina:\r"
+                             "Arquivo: a-procEventoNFe.xml\rPasta: /docs/Evento\r"
+                             "Motivo: a pasta não pôde ser criada (Not a directory)\r"
+                             "Arquivo: b.xml\rPasta: /docs/CTe\r"
+                             "Motivo: o arquivo não pôde ser gravado (No space left on device)\r"
+                             "Confira a pasta dos documentos (unidade de rede, espaço em disco)."));
+}
+
 TEST(LevantarErro, MensagemExcecaoETratado)
 {
     ComponenteTeste c;

@@ -192,6 +192,66 @@ TEST_F(WebService, RespostaSalvaMesmoComErroEmTratarResposta)
     EXPECT_TRUE(c.log.contains(QStringLiteral("ERRO: Rejeição de teste")));
 }
 
+// The folder of the files gone while the request is at the authority (a share gone
+// offline, a file standing where it goes): the answer that came is applied whole and
+// its files not written are kept for the caller, with where and why; nothing raises.
+// Before the request leaves, the same folder still stops the call, and nothing is sent.
+TEST_F(WebService, RespostaAplicadaInteiraQuandoSeusArquivosNaoSaoGravados)
+{
+    WSStatusTeste ws(&c);
+    ws.ArqEnv = QStringLiteral("ped-sta");
+    ws.ArqResp = QStringLiteral("sta");
+    c.Configuracoes().Geral().setSalvar(true);
+    c.gravarLog(false);
+    const QString salvos = pasta.caminho(QStringLiteral("salvos"));
+    const QString decisao = pasta.caminho(QStringLiteral("decisao"));
+    pasta.escrever(QStringLiteral("decisao"), "um arquivo onde iria a pasta");
+    sefaz->gera(Caminho, [&](const SefazFalsa::Requisicao &) {
+        // The request's file is in the folder; the folder goes away before the answer.
+        EXPECT_TRUE(QDir().rename(salvos, salvos + QStringLiteral(".antes")));
+        pasta.escrever(QStringLiteral("salvos"), "um arquivo onde iria a pasta");
+        return SefazFalsa::Cenario{200, {}, RespostaOk, 0, false};
+    });
+    bool seguiu = false;
+    ws.aoTratar = [&] {
+        // A file of the answer itself, written while it is applied.
+        EXPECT_FALSE(c.GravarArquivo(QStringLiteral("decidido.xml"), QStringLiteral("<a/>"), decisao + QStringLiteral("/sub")));
+        seguiu = true;
+    };
+    bool ok = false;
+    ASSERT_NO_THROW(ok = ws.Executar());
+    EXPECT_TRUE(ok) << "the answer (107) is the call's result";
+    EXPECT_TRUE(seguiu);
+    EXPECT_EQ(QDir(salvos + QStringLiteral(".antes")).entryList(QDir::Files).filter(QStringLiteral("-ped-sta.xml")).size(),
+              1);
+    const QList<TArquivoNaoGravado> falhas = c.ArquivosNaoGravados();
+    ASSERT_EQ(falhas.size(), 2);
+    EXPECT_EQ(falhas[0].pasta, decisao + QStringLiteral("/sub"));
+    EXPECT_EQ(falhas[0].nome, QStringLiteral("decidido.xml"));
+    EXPECT_EQ(falhas[0].motivo, QStringLiteral("a pasta não pôde ser criada (Not a directory)"));
+    EXPECT_EQ(falhas[1].pasta, salvos);
+    EXPECT_TRUE(falhas[1].nome.endsWith(QLatin1String("-sta.xml"))) << falhas[1].nome.toStdString();
+    EXPECT_EQ(falhas[1].motivo, QStringLiteral("a pasta não pôde ser criada (File exists)"))
+        << falhas[1].motivo.toStdString();
+    EXPECT_EQ(c.log.filter(QStringLiteral("ERRO: Erro ao salvar.\r\na pasta não pôde ser criada")).size(), 2)
+        << c.log.join(QLatin1Char('|')).toStdString();
+    // Given once: the next caller starts with none.
+    EXPECT_EQ(c.TomarArquivosNaoGravados().size(), 2);
+    EXPECT_TRUE(c.ArquivosNaoGravados().isEmpty());
+
+    // Before any answer the folder still stops the call: nothing leaves, nothing kept.
+    const qsizetype enviados = sefaz->requisicoes().size();
+    try {
+        ws.Executar();
+        ADD_FAILURE() << "the request's file could not be written";
+    } catch (const EZIDeDFeException &e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erro ao salvar.\r\nNão foi possível criar a pasta \"")))
+            << e.Message().toStdString();
+    }
+    EXPECT_EQ(sefaz->requisicoes().size(), enviados);
+    EXPECT_TRUE(c.ArquivosNaoGravados().isEmpty());
+}
+
 TEST_F(WebService, CertificadoExpiradoFalhaAntesDeEnviar)
 {
     ComponenteTeste exp;

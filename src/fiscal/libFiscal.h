@@ -494,6 +494,9 @@ public:
 
     // --- recipient rejection events (210220) ---
     void InserirRejeicao();
+    // Sends the rejection of row ID's key and stores the authority's answer on the row
+    // (a duplicate, 573, is told and not stored); files of a registration not written
+    // here are told beside it (ConfiguracaoDFe::AvisaArquivosNaoGravados).
     void EnviarRejeicao();
     void ListarRejeicoes(TMemDataset &dados);
 
@@ -507,7 +510,8 @@ public:
     void ListarNSU(TMemDataset &dados, const QDate &inicio, const QDate &fim);
     void ImprimirNSU(int id);
     // Marks the row ID as manifested, or sends awareness (210210) or confirmation
-    // (210200) of the operation for the key CHAVE and stores the answer on the row.
+    // (210200) of the operation for the key CHAVE and stores the answer on the row;
+    // files of it not written here are told beside it.
     void ManifestarNSU(bool somenteMarcar, bool ciencia);
     void ExcluirNSU(int id);
     bool ContarNotaCompletaNSU(const QString &chave);
@@ -540,7 +544,9 @@ public:
     // and stores nothing; a failure without an answer reaches the caller. The NF's
     // status moves to 101 by the query that follows (ConsultarNF on the same object),
     // which asks where the event went: LocalDoEvento receives that place whenever an
-    // answer came, registered or refused.
+    // answer came, registered or refused. A registration is decided by the answer alone:
+    // its files that could not be written here are told beside it once it is stored
+    // (ConfiguracaoDFe::AvisaArquivosNaoGravados).
     void CancelarNF();
     // Whether the events stored for ID_NF hold its accepted cancellation (the row and
     // its XML keep the authorisation until a query brings 101): a reprint says so.
@@ -549,7 +555,8 @@ public:
     void InserirCartaCorrecao();            // ID_NF, XCORRECAO; ID receives the letter
     void EditarCartaCorrecao();             // ID, XCORRECAO
     // Sends letter ID (CHAVE, NSEQ_EVENTO, XCORRECAO); a text under 15 characters is
-    // refused. True when the authority answered; the answer is then stored.
+    // refused. True when the authority answered; the answer is then stored, and files of
+    // it not written here are told beside it.
     bool EnviarCartaCorrecao();
     void SalvarRetornoCartaCorrecao(TZIDeNFe &nfe);
     // The printout of a stored event (cancellation, correction letter, recipient event).

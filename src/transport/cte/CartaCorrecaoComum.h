@@ -119,7 +119,7 @@ void ExcluiCarta(const Cartas &c, int id);
 // registrada!") and a document without its key. A request the authority refuses as a
 // whole is told with its status and reason and stores nothing. Component errors
 // (certificate, connection, schema) reach the caller and store nothing. True when an
-// answer was stored.
+// answer was stored; files of it not written here are then told beside it.
 bool TransmiteCarta(const Cartas &c, Carta &carta, const QDateTime &agora);
 
 // "110110" + `chave` + `sequencia` (three digits) + "-procEventoCTe.pdf" and ".xml"

@@ -100,8 +100,10 @@ enum class TConsultaDaChave {
 // (DocumentoTransporte::AguardaConsulta: it went to the authority and came back without
 // a decision), before anything replaces or deletes it. The authority's decision is
 // stored as "Consultar" stores it (an authorisation only with the protocol of the very
-// document stored) and an authorisation's DACTE printed. The authorisation of another
-// document under the key is told with ProtocoloDFe::TextoAutorizacaoDeOutroDocumento;
+// document stored) and an authorisation's DACTE printed; files of the answer not
+// written here are told beside it (ConfiguracaoDFe::AvisaArquivosNaoGravados). The
+// authorisation of another document under the key is told with
+// ProtocoloDFe::TextoAutorizacaoDeOutroDocumento;
 // any other answer that decides nothing (none, 656, a protocol that is not the
 // document's) with ProtocoloDFe::TextoSemDecisaoDaChave and `naoFeito` ("Nada foi
 // excluído"). Neither writes anything.
@@ -142,8 +144,9 @@ struct Transmissao {
 // mark with its cause and is told (DocumentoTransporte::TextoSemResposta); one that
 // stopped before anything left goes back to the row as built and is told
 // (DocumentoTransporte::TextoNaoAutorizado). A refusal of the authority is stored and
-// told; the answer of a send that went through is stored (mode 1) and an authorised
-// document's DACTE printed. A row changed by another terminal before a store or the
+// told; the answer of a send that went through is stored (mode 1), the files of it this
+// machine could not write told beside it (ConfiguracaoDFe::AvisaArquivosNaoGravados: they
+// undo nothing), and an authorised document's DACTE printed. A row changed by another terminal before a store or the
 // send is told ("Este CT-e foi alterado em outro terminal..."): nothing is stored or
 // sent after that. An authorisation whose protocol is not the document sent's is stored
 // as status 0 with the reason to query the key, told, and nothing printed.
@@ -185,8 +188,9 @@ bool ConsultaODocumento(cte::TZIDeCTe &componente, const DocumentoTransporte::TL
 // Stores the consultation's answer the component holds (the family's `salva`, mode
 // 2) over row `id` as `linha` read it; over a row the authority settled, only an
 // answer that is itself its decision on the key (DocumentoTransporte::AceitaConsulta:
-// any other is told with what the row still holds, and nothing is stored). A row
-// changed at another terminal since is told and keeps what it holds.
+// any other is told with what the row still holds, and nothing is stored); files of a
+// stored answer not written here are told beside it. A row changed at another terminal
+// since is told and keeps what it holds.
 void GuardaConsulta(TDataModulo &dm, cte::TZIDeCTe &componente, const DocumentoTransporte::TLinhaLida &linha,
                     int id, const QString &nome, const std::function<bool(cte::TZIDeCTe &, int modo)> &salva);
 

@@ -278,7 +278,8 @@ public:
     // cancellation; the registered event (135, 136) goes to CTE_EVENTOS, the status
     // follows at the next consultation. A refusal (of the event or of the whole request)
     // is told with the authority's status and reason and stores nothing; a failure
-    // without an answer reaches the caller.
+    // without an answer reaches the caller. Files of a registration not written here
+    // are told beside it once stored.
     void Cancelar();
     // Where the cancellation sent by Cancelar went (its services-table place: the
     // authority the form configured now names, the state's once a contingency has ended,
@@ -319,7 +320,8 @@ public:
     // cadastrada") and ID is left at that row; false then.
     bool InserirRejeicao();
     // Sends event 610110 for row ID of key CHAVE with the operator's reason (15 to 255
-    // characters, otherwise the fixed sentence) and stores the answer on the row.
+    // characters, otherwise the fixed sentence) and stores the answer on the row; files
+    // of it not written here are told beside it.
     void TransmitirRejeicao(const QString &motivo);
     void ImprimirRejeicao(const QString &xml);
     // "610110" + CHAVE + "001-procEventoCTe.pdf" and ".xml" into the folder.

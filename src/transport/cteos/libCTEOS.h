@@ -232,7 +232,7 @@ public:
     // CTEOS_EVENTOS, the status follows at the next consultation. A refusal (of the
     // event, or of the whole request with no answer item) is told with the authority's
     // status and reason and stores nothing; a failure without an answer reaches the
-    // caller.
+    // caller. Files of a registration not written here are told beside it once stored.
     void Cancelar();
     // Where the cancellation sent by Cancelar went (its services-table place: the
     // authority the form configured now names, the state's once a contingency has ended,

@@ -245,6 +245,10 @@ public:
     DocumentoTransporte::TRespostaDaChave ConsultaChaveEnviada(const QString &naoFeito);
     // Builds, signs, validates and sends row `id` and stores the answer (a failed
     // send as status 0 with its cause); an authorised manifest's DAMDFE is printed.
+    // Files of a stored answer this machine could not write undo nothing: they are told
+    // beside it (ConfiguracaoDFe::AvisaArquivosNaoGravados), here as in every road below
+    // that stores an answer of the authority (Consulta, ConsultaChaveEnviada, Cancela,
+    // Encerra).
     // A row whose manifest went to the authority without a decision on it
     // (DocumentoTransporte::AguardaConsulta: a send without an answer, a duplicity, an
     // authorisation without its protocol), with contingency off, is first queried by

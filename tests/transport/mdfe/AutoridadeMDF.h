@@ -46,6 +46,28 @@ inline SefazFalsa::Cenario situacaoSemProtocolo(int cStat, const QByteArray &mot
                                     "<xMotivo>" + motivo + "</xMotivo><cUF>43</cUF></retConsSitMDFe>");
 }
 
+// The authority's authorisation of the manifest in the send request `pedido`: its key
+// and digest, the protocol `nProt` with the reason `motivo`; or, as asked, a protocol of
+// another digest, of another key or of another environment.
+inline SefazFalsa::Cenario autorizacaoDoEnviado(
+    const QByteArray &pedido, const QByteArray &nProt,
+    AutoridadeTransporte::ProtocoloDe de = AutoridadeTransporte::ProtocoloDe::Enviado,
+    const QByteArray &motivo = "Autorizado o uso do MDF-e")
+{
+    const AutoridadeTransporte::CamposDaAutorizacao a =
+        AutoridadeTransporte::AutorizacaoDe(pedido, QStringLiteral("MDFe"), de);
+    const QByteArray prot = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + a.tpAmbProtocolo
+                            + "</tpAmb><verAplic>RS20240501</verAplic><chMDFe>" + a.chave
+                            + "</chMDFe><dhRecbto>2024-05-02T10:15:00-03:00</dhRecbto><nProt>" + nProt
+                            + "</nProt><digVal>" + a.digest + "</digVal><cStat>100</cStat><xMotivo>" + motivo
+                            + "</xMotivo></infProt></protMDFe>";
+    return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoSinc,
+                                    "<retMDFe xmlns=\"" + QByteArray(kNs) + "\" versao=\"3.00\"><tpAmb>" + a.tpAmb
+                                        + "</tpAmb><cUF>43</cUF><verAplic>RS20240501</verAplic><cStat>100</cStat>"
+                                          "<xMotivo>Arquivo recebido com sucesso</xMotivo>"
+                                        + prot + "</retMDFe>");
+}
+
 // The key of an NF-e carried by the manifests of these tests.
 QString chaveNFe() { return chaveValida(QStringLiteral("4212121122233300018155001000000001112345678")); }
 

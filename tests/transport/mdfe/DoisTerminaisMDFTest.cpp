@@ -441,30 +441,7 @@ INSTANTIATE_TEST_SUITE_P(, TransmitirDeListaAntiga, kCasos, kNomeCaso);
 // send ends the same way.
 using AutorizacaoSobreOutraConstrucao = DoisTerminaisMDF;
 
-namespace {
 using AutoridadeTransporte::ProtocoloDe;
-
-// The authority's authorisation of the manifest in the send request `pedido`: its key
-// and digest, the protocol `nProt`; or, as asked, a protocol of another digest, of
-// another key or of another environment.
-SefazFalsa::Cenario autorizacaoDoEnviado(const QByteArray &pedido, const QByteArray &nProt,
-                                         ProtocoloDe de = ProtocoloDe::Enviado)
-{
-    const AutoridadeTransporte::CamposDaAutorizacao a =
-        AutoridadeTransporte::AutorizacaoDe(pedido, QStringLiteral("MDFe"), de);
-    const QByteArray prot = "<protMDFe versao=\"3.00\"><infProt><tpAmb>" + a.tpAmbProtocolo
-                            + "</tpAmb><verAplic>RS20240501</verAplic><chMDFe>" + a.chave
-                            + "</chMDFe><dhRecbto>2024-05-02T10:15:00-03:00</dhRecbto><nProt>" + nProt
-                            + "</nProt><digVal>" + a.digest
-                            + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do MDF-e</xMotivo></infProt>"
-                              "</protMDFe>";
-    return AutoridadeMDFe::resposta(AutoridadeMDFe::CaminhoSinc,
-                                    "<retMDFe xmlns=\"" + QByteArray(kNs) + "\" versao=\"3.00\"><tpAmb>" + a.tpAmb
-                                        + "</tpAmb><cUF>43</cUF><verAplic>RS20240501</verAplic><cStat>100</cStat>"
-                                          "<xMotivo>Arquivo recebido com sucesso</xMotivo>"
-                                        + prot + "</retMDFe>");
-}
-} // namespace
 
 TEST_P(AutorizacaoSobreOutraConstrucao, TheAuthorisationIsKeptWithTheManifestSent)
 {

@@ -2,12 +2,11 @@
 // keys over a real database: letters written, edited, sent to the fake tax
 // authority over TLS, exported and e-mailed through the SMTP peer; keys rebuilt
 // and registered with status 98.
-#include "FixturaNFGuardada.h"
+#include "FixturaCartaCorrecao.h"
 
 #include "AjudaDistribuicao.h"
 #include "app/ChaveNF.h"
 #include "app/QVMail.h"
-#include "fiscal/UnitNF_CartaCorrecao.h"
 #include "fiscal/UnitNF_GerarChave.h"
 #include "peers/SmtpTeste.h"
 #include "peers/TlsLocal.h"
@@ -27,64 +26,6 @@
 namespace {
 
 using ::Literais::S;
-
-const char *const BotoesCarta[] = {"btnNovo",     "btnEditar",    "btnSalvar",  "btnCancelar", "btnExcluir",
-                                   "btnTransmitir", "btnImprimir", "btnExportar", "btnEmail"};
-
-class CartasTela : public NFGuardada
-{
-protected:
-    void TearDown() override
-    {
-        tela.reset();
-        NFGuardada::TearDown();
-    }
-    TFormNF_CartaCorrecao &abre(int idNF)
-    {
-        tela = std::make_unique<TFormNF_CartaCorrecao>();
-        tela->setID_NF(idNF);
-        tela->setChave(col(idNF, "CHAVE").asString());
-        EXPECT_TRUE(Telas::ativa(tela.get()));
-        return *tela;
-    }
-    QPushButton *botao(const char *nome) const { return tela->findChild<QPushButton *>(S(nome)); }
-    void clica(const char *nome)
-    {
-        QPushButton *b = botao(nome);
-        ASSERT_TRUE(b && b->isEnabled()) << nome;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QLineEdit *edit() const { return tela->findChild<QLineEdit *>(S("EditTexto")); }
-    void escreve(const QString &texto)
-    {
-        edit()->selectAll();
-        QTest::keyClicks(edit(), texto);
-    }
-    QStringList habilitados() const
-    {
-        QStringList r;
-        for (const char *b : BotoesCarta)
-            if (botao(b)->isEnabled())
-                r << S(b);
-        return r;
-    }
-    QTableView *grade() const { return tela->findChild<QTableView *>(S("DBGridDados")); }
-    QString status() const { return tela->findChild<QLabel *>(S("LabelStatus"))->text(); }
-    Valor carta(int id, const char *c) { return col(id, c, "NF_CARTA_CORRECAO"); }
-    int ultimaCarta() { return conta(S("SELECT COALESCE(MAX(ID), 0) FROM NF_CARTA_CORRECAO")); }
-    // A new letter typed and saved from the screen; its id.
-    int nova(const QString &texto)
-    {
-        clica("btnNovo");
-        EXPECT_TRUE(edit()->isEnabled());
-        EXPECT_EQ(QApplication::focusWidget(), edit());
-        escreve(texto);
-        clica("btnSalvar");
-        return ultimaCarta();
-    }
-
-    std::unique_ptr<TFormNF_CartaCorrecao> tela;
-};
 
 TEST_F(CartasTela, EscritaCurtaNaoSaiEdicaoTransmissaoECartaRegistradaFicaFinal)
 {

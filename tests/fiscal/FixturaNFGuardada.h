@@ -241,8 +241,8 @@ protected:
     }
 
     // Every event of a batch sent to `caminho` answered with `cStat` (135, 155:
-    // registered, with the event's protocol), batch 128; `motivo` replaces the
-    // reason of a status other than 135.
+    // registered, with the event's protocol), batch 128; `motivo`, when given, replaces
+    // the status's usual reason.
     void registraEventos(int cStat, const QByteArray &caminho = "/e", const QByteArray &motivo = {})
     {
         sefaz->gera(caminho,
@@ -259,9 +259,9 @@ protected:
         const QByteArray ret =
             "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SC-1</verAplic><cOrgao>42</cOrgao>"
             "<cStat>" + QByteArray::number(cStat) + "</cStat><xMotivo>"
-            + (cStat == 135           ? QByteArray("Evento registrado e vinculado a NF-e")
-               : motivo.isEmpty() ? QByteArray("Rejeicao: Duplicidade de evento")
-                                  : motivo)
+            + (!motivo.isEmpty() ? motivo
+               : cStat == 135    ? QByteArray("Evento registrado e vinculado a NF-e")
+                                 : QByteArray("Rejeicao: Duplicidade de evento"))
             + "</xMotivo><chNFe>" + m.captured(1).toLatin1() + "</chNFe><tpEvento>" + m.captured(2).toLatin1()
             + "</tpEvento><xEvento>Evento</xEvento><nSeqEvento>" + m.captured(3).toLatin1()
             + "</nSeqEvento><dhRegEvento>2026-12-12T13:00:00-03:00</dhRegEvento>"

@@ -80,7 +80,7 @@ struct AutoridadeCTe::Impl {
     QStringList falhas;
     int protocolos = 0;
     int cStatRegistro = 135;
-    QByteArray motivoRecusa;
+    QByteArray motivoRegistro;
     int respostasPerdidas = 0;
     std::function<void(const QByteArray &)> aoReceber;
 
@@ -97,12 +97,13 @@ struct AutoridadeCTe::Impl {
 
     QString schema(const char *nome) const { return QDir(schemas).filePath(QLatin1String(nome)); }
 
-    static QByteArray protCTe(const QByteArray &tpAmb, const Conhecimento &c)
+    static QByteArray protCTe(const QByteArray &tpAmb, const Conhecimento &c,
+                              const QByteArray &motivo = "Autorizado o uso do CT-e")
     {
         return "<protCTe versao=\"4.00\"><infProt><tpAmb>" + tpAmb + "</tpAmb><verAplic>" + VerAplic
                + "</verAplic><chCTe>" + c.chave + "</chCTe><dhRecbto>" + Momento + "</dhRecbto><nProt>" + c.nProt
-               + "</nProt><digVal>" + c.digVal + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e"
-               "</xMotivo></infProt></protCTe>";
+               + "</nProt><digVal>" + c.digVal + "</digVal><cStat>100</cStat><xMotivo>" + motivo
+               + "</xMotivo></infProt></protCTe>";
     }
 
     static QByteArray retEnvio(const QByteArray &raiz, const QByteArray &tpAmb, int cStat, const QByteArray &motivo,
@@ -216,9 +217,10 @@ struct AutoridadeCTe::Impl {
             repetido = repetido || (e.contains(marca) && e.contains(seq));
 
         int cStat = cStatRegistro;
-        QByteArray motivo = cStat == 135 || cStat == 136 ? QByteArray("Evento registrado e vinculado a CT-e")
-                                                         : (motivoRecusa.isEmpty() ? QByteArray("Rejeicao: Evento recusado")
-                                                                                   : motivoRecusa);
+        QByteArray motivo = motivoRegistro;
+        if (motivo.isEmpty())
+            motivo = cStat == 135 || cStat == 136 ? QByteArray("Evento registrado e vinculado a CT-e")
+                                                  : QByteArray("Rejeicao: Evento recusado");
         if (!c && (cancela || carta)) {
             cStat = 217;
             motivo = "Rejeicao: CT-e nao consta na base de dados da SEFAZ";
@@ -312,7 +314,7 @@ void AutoridadeCTe::registraComo(int cStat, const QByteArray &motivo)
 {
     std::lock_guard<std::mutex> g(d->trava);
     d->cStatRegistro = cStat;
-    d->motivoRecusa = motivo;
+    d->motivoRegistro = motivo;
 }
 
 void AutoridadeCTe::perdeRespostas(int envios)
@@ -390,15 +392,16 @@ QByteArray AutoridadeCTe::retConsSitCTe(const QByteArray &tpAmb, int cStat, cons
 }
 
 QByteArray AutoridadeCTe::retConsSitAutorizado(const QByteArray &tpAmb, const QByteArray &chave,
-                                               const QByteArray &nProt, const QByteArray &digVal)
+                                               const QByteArray &nProt, const QByteArray &digVal,
+                                               const QByteArray &motivo)
 {
     Conhecimento c;
     c.chave = chave;
     c.nProt = nProt;
     c.digVal = digVal;
     return "<retConsSitCTe xmlns=\"" + Ns + "\" versao=\"4.00\"><tpAmb>" + tpAmb + "</tpAmb><verAplic>" + VerAplic
-           + "</verAplic><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo><cUF>41</cUF>"
-           + Impl::protCTe(tpAmb, c) + "</retConsSitCTe>";
+           + "</verAplic><cStat>100</cStat><xMotivo>" + motivo + "</xMotivo><cUF>41</cUF>"
+           + Impl::protCTe(tpAmb, c, motivo) + "</retConsSitCTe>";
 }
 
 SefazFalsa::Cenario AutoridadeCTe::resposta(const QByteArray &caminho, const QByteArray &documento)

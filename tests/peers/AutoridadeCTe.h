@@ -53,8 +53,9 @@ public:
     // own, with its own memory), else CTe_PR_H as well.
     QByteArray tabelaServicos(const AutoridadeCTe *contingencia = nullptr) const;
 
-    // The status a registered event gets: 135 (the default) or 136 register it; any
-    // other code refuses each event with that code and `motivo`.
+    // The status a registered event gets: 135 (the default) or 136 register it, with
+    // `motivo` when given (else "Evento registrado e vinculado a CT-e"); any other code
+    // refuses each event with that code and `motivo`.
     void registraComo(int cStat, const QByteArray &motivo = QByteArray());
 
     // The next `envios` sends are taken as usual (a new document registered as
@@ -83,9 +84,11 @@ public:
                                 const QByteArray &tpEvento, int nSeq, const QByteArray &nProt);
     static QByteArray retConsSitCTe(const QByteArray &tpAmb, int cStat, const QByteArray &motivo);
     // The situation answer authorising key `chave` with protocol `nProt` of the
-    // document of digest `digVal` (another document's, when a test asks so).
+    // document of digest `digVal` (another document's, when a test asks so), with the
+    // reason `motivo` (the answer's and its protocol's).
     static QByteArray retConsSitAutorizado(const QByteArray &tpAmb, const QByteArray &chave, const QByteArray &nProt,
-                                           const QByteArray &digVal);
+                                           const QByteArray &digVal,
+                                           const QByteArray &motivo = "Autorizado o uso do CT-e");
     // The answer to a send ("retCTe", "retCTeOS") refusing it: no protocol.
     static QByteArray retRecusa(const QByteArray &raiz, const QByteArray &tpAmb, int cStat, const QByteArray &motivo);
     static SefazFalsa::Cenario resposta(const QByteArray &caminho, const QByteArray &documento);

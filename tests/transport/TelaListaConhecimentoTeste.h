@@ -100,11 +100,12 @@ protected:
 
 // The authority's answer 100 to the send request `pedido` of the family F, its
 // protocol `nProt` made for the document sent or, as asked, with another digest,
-// another key or another environment.
+// another key or another environment; `xMotivo` the answer's and its protocol's reason.
 template <class F>
 SefazFalsa::Cenario AutorizacaoDoEnvio(
     const QByteArray &pedido, const QByteArray &nProt,
-    AutoridadeTransporte::ProtocoloDe de = AutoridadeTransporte::ProtocoloDe::Enviado)
+    AutoridadeTransporte::ProtocoloDe de = AutoridadeTransporte::ProtocoloDe::Enviado,
+    const QByteArray &xMotivo = "Autorizado o uso do CT-e")
 {
     const QByteArray raiz = F::Modelo == 57 ? "retCTe" : "retCTeOS";
     const AutoridadeTransporte::CamposDaAutorizacao a =
@@ -112,15 +113,14 @@ SefazFalsa::Cenario AutorizacaoDoEnvio(
     const QByteArray prot = "<protCTe versao=\"4.00\"><infProt><tpAmb>" + a.tpAmbProtocolo
                             + "</tpAmb><verAplic>PR-v4.0.1</verAplic><chCTe>" + a.chave
                             + "</chCTe><dhRecbto>2026-12-12T10:15:00-03:00</dhRecbto><nProt>" + nProt
-                            + "</nProt><digVal>" + a.digest
-                            + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo></infProt>"
-                              "</protCTe>";
+                            + "</nProt><digVal>" + a.digest + "</digVal><cStat>100</cStat><xMotivo>" + xMotivo
+                            + "</xMotivo></infProt></protCTe>";
     return AutoridadeCTe::resposta(F::CaminhoEnvio(),
                                    "<" + raiz + " xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\"><tpAmb>"
                                        + a.tpAmb
                                        + "</tpAmb><cUF>41</cUF><verAplic>PR-v4.0.1</verAplic><cStat>100</cStat>"
-                                         "<xMotivo>Autorizado o uso do CT-e</xMotivo>"
-                                       + prot + "</" + raiz + ">");
+                                         "<xMotivo>"
+                                       + xMotivo + "</xMotivo>" + prot + "</" + raiz + ">");
 }
 
 // The behaviour both list screens share, for the family F.

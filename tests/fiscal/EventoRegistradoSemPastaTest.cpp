@@ -14,6 +14,7 @@
 #include "fiscal/UnitNSU.h"
 #include "fiscal/UnitRejeicaoNF.h"
 #include "platform/core/Literais.h"
+#include "testutil/MotivoDoSistema.h"
 
 #include <QDate>
 #include <QDir>
@@ -29,8 +30,8 @@ using ::Literais::S;
 // Where the plain file stands: at the events' folder itself, or at the documents
 // folder's "Evento" above it. The system's reason for the folder not made differs.
 enum class Ocupada {
-    Pasta,  // "File exists"
-    Evento, // "Not a directory"
+    Pasta,  // std::errc::file_exists
+    Evento, // std::errc::not_a_directory
 };
 
 // What the operator reads when the event `tpEvento` of key `chave`, registered with
@@ -42,9 +43,9 @@ QString avisoSemArquivo(const char *motivo, const QString &pasta, const char *tp
     return S("A resposta da SEFAZ foi guardada: 135 - ") + S(motivo)
            + S("\rMas este arquivo dela não pôde ser salvo nesta máquina:\rArquivo: ") + S(tpEvento) + chave
            + S("01-procEventoNFe.xml\rPasta: ") + pasta
-           + S("\rMotivo: a pasta não pôde ser criada (")
-           + (ocupada == Ocupada::Pasta ? S("File exists") : S("Not a directory"))
-           + S(")\rConfira a pasta dos documentos (unidade de rede, espaço em disco).");
+           + S("\rMotivo: ")
+           + PastaNaoCriada(ocupada == Ocupada::Pasta ? std::errc::file_exists : std::errc::not_a_directory)
+           + S("\rConfira a pasta dos documentos (unidade de rede, espaço em disco).");
 }
 
 // The fixture `Base` (one of the stored notes') with the events' folder taken by a file.

@@ -8,6 +8,7 @@
 // decision with the file that was not saved, its folder and the system's reason;
 // never the words of a refusal. Written once and run for each family.
 #include "RespostaPerdidaTeste.h"
+#include "testutil/MotivoDoSistema.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -66,7 +67,7 @@ protected:
                                                 : S("Mas estes arquivos dela não puderam ser salvos nesta máquina:"));
         for (const QString &arquivo : arquivos)
             texto += S("\rArquivo: ") + arquivo + S("\rPasta: ") + pasta
-                     + S("\rMotivo: a pasta não pôde ser criada (Not a directory)");
+                     + S("\rMotivo: ") + PastaNaoCriada(std::errc::file_exists);
         return texto + S("\rConfira a pasta dos documentos (unidade de rede, espaço em disco).");
     }
     // The message boxes shown since `antes` dialogs are `esperados`, every dialog

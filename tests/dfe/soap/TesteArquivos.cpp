@@ -2,6 +2,7 @@
 
 #include "dfe/ZIDeDFeException.h"
 #include "testutil/Ambiente.h"
+#include "testutil/MotivoDoSistema.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,7 +230,7 @@ TEST(GravarArquivo, AplicandoRespostaGuardaAFalhaSemLevantar)
     ASSERT_EQ(falhas.size(), 3);
     EXPECT_EQ(falhas[0].pasta, pasta.caminho(QStringLiteral("arquivo/sub")));
     EXPECT_EQ(falhas[0].nome, QStringLiteral("e.xml"));
-    EXPECT_EQ(falhas[0].motivo, QStringLiteral("a pasta não pôde ser criada (Not a directory)"));
+    EXPECT_EQ(falhas[0].motivo, PastaNaoCriada(std::errc::not_a_directory));
     EXPECT_EQ(falhas[1].pasta, pasta.caminho(QStringLiteral("docs")));
     EXPECT_EQ(falhas[1].nome, QStringLiteral("ocupado.xml"));
     EXPECT_TRUE(falhas[1].motivo.startsWith(QStringLiteral("o arquivo não pôde ser gravado ("))) << falhas[1].motivo.toStdString();
@@ -242,8 +243,9 @@ TEST(GravarArquivo, AplicandoRespostaGuardaAFalhaSemLevantar)
         c.GravarArquivo(pasta.caminho(QStringLiteral("arquivo/sub/e.xml")), QStringLiteral("<e/>"));
         ADD_FAILURE();
     } catch (const EZIDeDFeException &e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Erro ao salvar.\r\nNão foi possível criar a pasta \"%1/\": Not a directory")
-                                   .arg(pasta.caminho(QStringLiteral("arquivo/sub"))));
+        EXPECT_EQ(e.Message(), QStringLiteral("Erro ao salvar.\r\nNão foi possível criar a pasta \"%1/\": %2")
+                                   .arg(pasta.caminho(QStringLiteral("arquivo/sub")),
+                                        MotivoDoSistema(std::errc::not_a_directory)));
     }
     EXPECT_TRUE(c.ArquivosNaoGravados().isEmpty());
 }

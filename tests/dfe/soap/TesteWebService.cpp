@@ -5,6 +5,7 @@
 #include "peers/SefazFalsa.h"
 #include "peers/TlsLocal.h"
 #include "testutil/Ambiente.h"
+#include "testutil/MotivoDoSistema.h"
 #include "testutil/PkiTeste.h"
 #include "testutil/TokenTeste.h"
 
@@ -228,10 +229,10 @@ TEST_F(WebService, RespostaAplicadaInteiraQuandoSeusArquivosNaoSaoGravados)
     ASSERT_EQ(falhas.size(), 2);
     EXPECT_EQ(falhas[0].pasta, decisao + QStringLiteral("/sub"));
     EXPECT_EQ(falhas[0].nome, QStringLiteral("decidido.xml"));
-    EXPECT_EQ(falhas[0].motivo, QStringLiteral("a pasta não pôde ser criada (Not a directory)"));
+    EXPECT_EQ(falhas[0].motivo, PastaNaoCriada(std::errc::not_a_directory));
     EXPECT_EQ(falhas[1].pasta, salvos);
     EXPECT_TRUE(falhas[1].nome.endsWith(QLatin1String("-sta.xml"))) << falhas[1].nome.toStdString();
-    EXPECT_EQ(falhas[1].motivo, QStringLiteral("a pasta não pôde ser criada (File exists)"))
+    EXPECT_EQ(falhas[1].motivo, PastaNaoCriada(std::errc::file_exists))
         << falhas[1].motivo.toStdString();
     EXPECT_EQ(c.log.filter(QStringLiteral("ERRO: Erro ao salvar.\r\na pasta não pôde ser criada")).size(), 2)
         << c.log.join(QLatin1Char('|')).toStdString();

@@ -8,6 +8,7 @@
 // refusal. On the MDF-e authority over TLS, by each road that takes an authorisation.
 #include "AutoridadeMDF.h"
 
+#include "testutil/MotivoDoSistema.h"
 #include "transport/DocumentoTransporte.h"
 
 #include <QDirIterator>
@@ -108,7 +109,6 @@ TEST_P(PastaForaMDF, TheAuthorisationStandsAndTheFileNotSavedIsTold)
     // Told once: the decision, the file not saved, its folder and the system's reason
     // (a file stands where the folder goes).
     const QString chave = col(id, "CHAVE").asString();
-    const QString sistema = QString::fromLocal8Bit(std::make_error_code(std::errc::file_exists).message().c_str());
     QStringList caixas;
     for (qsizetype i = antes; i < roteiro->mostrados().size(); ++i)
         caixas << roteiro->mostrados()[i].texto;
@@ -116,9 +116,10 @@ TEST_P(PastaForaMDF, TheAuthorisationStandsAndTheFileNotSavedIsTold)
                                                  "Mas este arquivo dela não pôde ser salvo nesta máquina:\r"
                                                  "Arquivo: %2-mdfe.xml\r"
                                                  "Pasta: %3\r"
-                                                 "Motivo: a pasta não pôde ser criada (%4)\r"
+                                                 "Motivo: %4\r"
                                                  "Confira a pasta dos documentos (unidade de rede, espaço em disco).")
-                                      .arg(QString::fromUtf8(motivo), chave, *pasta, sistema)});
+                                      .arg(QString::fromUtf8(motivo), chave, *pasta,
+                                           PastaNaoCriada(std::errc::file_exists))});
     // Never the words of a refusal.
     const QString recusa = DocumentoTransporte::TextoNaoAutorizado(DocumentoTransporte::TTabela::MDF, 100,
                                                                    QString::fromUtf8(motivo), QString());

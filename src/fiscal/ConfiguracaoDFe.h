@@ -1,8 +1,10 @@
 #pragma once
 
-// What every fiscal component of the program (NF-e and NFC-e, MDF-e; CT-e and CT-e OS
-// next) takes from the settings alike. Each family's set-up calls these and adds only
-// what is its own (model, version, emission form, folders, services table).
+// What every fiscal component of the program (NF-e and NFC-e, CT-e and CT-e OS, MDF-e)
+// takes from the settings alike. Each family's set-up calls these and adds only what is
+// its own (model, version, emission form, folders, services table). Beside them, what
+// every road tells alike once it stored an answer of the authority: the files of it
+// this machine could not write (AvisaArquivosNaoGravados).
 
 #include <QString>
 #include <QStringList>
